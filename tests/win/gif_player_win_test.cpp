@@ -1,0 +1,402 @@
+// Tests animated GIF playback in the picture panel under Wine: frames shown in order and
+// round again, a child panel kept visible and in the snapshot, no worker for a single
+// image, clean stops on new bytes, on the animate flag and on destruction, the resources
+// after many loads, and the cost of playing.
+#include "imaging/gif_player_win.h"
+
+#include <gtest/gtest.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "app/layout_record.h"
+#include "imaging/gif_composer.h"
+#include "imaging/pic_box_win.h"
+#include "imaging/picbox_settings.h"
+#include "imaging/window_snapshot_win.h"
+#include "tests/imaging/tiny_gif.h"
+#include "tests/win/win_test_support.h"
+
+namespace varnelt {
+namespace {
+
+using test::HostWindow;
+using test::Pump;
+using test::SolidGifFrame;
+using test::TinyGif;
+
+// Colours as ReadClient gives them, 0x00RRGGBB. The panels' background is grey, which no
+// frame has.
+constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00,
+                        kWhite = 0xFFFFFF, kBackground = 0x808080;
+
+int ProcessThreads() {
+  UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot) return -1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  }
+  return count;
+}
+
+// Threads end a little after their handle is signalled on some systems: wait for the
+// count to come back instead of reading it once.
+bool ThreadsBecome(int expected, DWORD ms = 500) {
+  const DWORD until = GetTickCount() + ms;
+  for (;;) {
+    if (ProcessThreads() == expected) return true;
+    if (GetTickCount() >= until) return false;
+    Sleep(5);
+  }
+}
+
+// Full-screen frames of red, green and blue, 50 ms each.
+Bytes ThreeColourGif(std::uint16_t delay = 5) {
+  return TinyGif(20, 30, {kRed, kGreen, kBlue}, {SolidGifFrame(0, 0, 20, 30, 0, delay),
+                                                 SolidGifFrame(0, 0, 20, 30, 1, delay),
+                                                 SolidGifFrame(0, 0, 20, 30, 2, delay)});
+}
+
+// One yellow image at an offset on a 20x30 screen: composed on white.
+Bytes OneImageGif() { return TinyGif(20, 30, {kYellow, kRed}, {SolidGifFrame(10, 0, 10, 30, 0)}); }
+
+UnitRecord PanelRecord(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, int mode,
+                       Bytes picture = {}, std::uint32_t colour = 0x00808080) {
+  UnitRecord unit;
+  unit.kind = KindCode::kPicBox;
+  unit.left = left;
+  unit.top = top;
+  unit.width = width;
+  unit.height = height;
+  unit.state = state_bits::kVisible;
+  PicBoxSettings s;
+  s.background_colour = colour;
+  s.display_mode = mode;
+  s.picture = std::move(picture);
+  unit.settings = s.Write();
+  return unit;
+}
+
+std::uint32_t PixelAt(HWND window, int x, int y) {
+  int w = 0, h = 0;
+  const auto pixels = test::ReadClient(window, &w, &h);
+  if (x >= w || y >= h) return 0xFFFFFFFF;
+  return pixels[static_cast<std::size_t>(y * w + x)];
+}
+
+void ShowNow(HWND window) {
+  ShowWindow(window, SW_SHOWNA);
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+}
+
+// The colour at (x, y) sampled every few milliseconds for `ms`, with messages handled in
+// between, runs of one colour folded to one entry with its length in ms.
+struct ColourRun {
+  std::uint32_t colour;
+  DWORD ms;
+};
+std::vector<ColourRun> Watch(HWND window, int x, int y, DWORD ms) {
+  std::vector<ColourRun> runs;
+  const DWORD start = GetTickCount();
+  DWORD run_start = start;
+  for (DWORD now = start; now - start < ms; now = GetTickCount()) {
+    Pump(1);
+    const std::uint32_t c = PixelAt(window, x, y);
+    now = GetTickCount();
+    if (runs.empty() || runs.back().colour != c) {
+      if (!runs.empty()) runs.back().ms = now - run_start;
+      runs.push_back({c, 0});
+      run_start = now;
+    }
+  }
+  if (!runs.empty()) runs.back().ms = GetTickCount() - run_start;
+  return runs;
+}
+
+class GifPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { threads_ = ProcessThreads(); }
+  HostWindow host_{400, 300};
+  int threads_ = 0;
+};
+
+TEST_F(GifPlayerTest, ShowsTheFramesInOrderAndRoundAgain) {
+  auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1, ThreeColourGif()), host_.get(), 100);
+  ASSERT_TRUE(panel);
+  ShowNow(panel->hwnd());
+  const std::vector<ColourRun> runs = Watch(panel->hwnd(), 70, 113, 1000);
+  // Drop what came before the first red (the white of the first paint).
+  auto first = std::find_if(runs.begin(), runs.end(), [](const ColourRun& r) { return r.colour == kRed; });
+  ASSERT_NE(first, runs.end());
+  const std::uint32_t order[] = {kRed, kGreen, kBlue};
+  std::size_t n = 0;
+  for (auto it = first; it != runs.end(); ++it, ++n) {
+    ASSERT_EQ(it->colour, order[n % 3]) << "run " << n;
+    // Every frame but the last one watched is shown at least about its 50 ms and not
+    // much longer (the machine may be busy).
+    if (it + 1 != runs.end() && it != first) {
+      EXPECT_GE(it->ms, 35u) << "run " << n;
+      EXPECT_LE(it->ms, 250u) << "run " << n;
+    }
+  }
+  EXPECT_GE(n, 7u);  // more than two rounds in a second
+  EXPECT_TRUE(ThreadsBecome(threads_ + 1));
+}
+
+TEST_F(GifPlayerTest, ChildPanelStaysVisibleAndInTheSnapshot) {
+  auto parent = CreatePicBox(PanelRecord(0, 0, 141, 226, 1), host_.get(), 100);
+  ASSERT_TRUE(parent);
+  auto child = CreatePicBox(PanelRecord(43, 6, 12, 12, 0, {}, 0x00FF00FF), parent->hwnd(), 110);
+  ASSERT_TRUE(child);
+  ShowWindow(child->hwnd(), SW_SHOWNA);
+  ShowNow(parent->hwnd());
+  Pump();
+  parent->WriteSetting(picbox_setting::kPicture, ThreeColourGif(2));
+  UpdateWindow(parent->hwnd());
+  int frames_seen = 0;
+  std::uint32_t last = 0;
+  for (int i = 0; i < 60; ++i) {
+    Pump(7);
+    int w = 0, h = 0;
+    const auto pixels = test::ReadClient(parent->hwnd(), &w, &h);
+    ASSERT_EQ(pixels[static_cast<std::size_t>(12 * w + 48)], 0xFF00FFu) << "sample " << i;
+    const std::uint32_t shown = pixels[static_cast<std::size_t>(100 * w + 70)];
+    if (shown != last) ++frames_seen;
+    last = shown;
+  }
+  EXPECT_GE(frames_seen, 6);
+
+  // What the snapshot copies holds a frame and the child.
+  const Bytes bmp = WindowSnapshot(parent->hwnd(), 0, 0);
+  ASSERT_EQ(bmp.size(), 54u + static_cast<std::size_t>((141 * 3 + 3) / 4 * 4) * 226);
+  auto bmp_pixel = [&](int x, int y) {
+    const std::size_t stride = (141 * 3 + 3) / 4 * 4;
+    const std::uint8_t* p = bmp.data() + 54 + stride * static_cast<std::size_t>(225 - y) + 3 * static_cast<std::size_t>(x);
+    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+  };
+  EXPECT_EQ(bmp_pixel(48, 12), 0xFF00FFu);
+  const std::uint32_t frame = bmp_pixel(70, 100);
+  EXPECT_TRUE(frame == kRed || frame == kGreen || frame == kBlue) << std::hex << frame;
+}
+
+TEST_F(GifPlayerTest, OneImageIsAStillWithoutWorker) {
+  auto panel = CreatePicBox(PanelRecord(0, 0, 20, 30, 0, OneImageGif()), host_.get(), 100);
+  ASSERT_TRUE(panel);
+  ShowNow(panel->hwnd());
+  Pump(200);
+  EXPECT_EQ(ProcessThreads(), threads_);
+  EXPECT_EQ(PixelAt(panel->hwnd(), 15, 10), kYellow);
+  EXPECT_EQ(PixelAt(panel->hwnd(), 5, 10), kWhite);  // the canvas, outside the image
+}
+
+TEST_F(GifPlayerTest, NewBytesWhilePlayingLeaveNoWorker) {
+  auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1, ThreeColourGif()), host_.get(), 100);
+  ASSERT_TRUE(panel);
+  ShowNow(panel->hwnd());
+  Pump(100);
+  ASSERT_TRUE(ThreadsBecome(threads_ + 1));
+  const struct {
+    const char* what;
+    Bytes bytes;
+    std::uint32_t shows;
+  } cases[] = {
+      {"a still picture", test::MakeBmp24(4, 4, [](int, int) { return kYellow; }), kYellow},
+      {"no picture", Bytes{}, kBackground},
+      {"a GIF that does not open", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2}, kBackground},
+      {"a single image", OneImageGif(), kYellow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    panel->WriteSetting(picbox_setting::kPicture, ThreeColourGif());
+    UpdateWindow(panel->hwnd());
+    Pump(60);
+    ASSERT_TRUE(ThreadsBecome(threads_ + 1));
+    panel->WriteSetting(picbox_setting::kPicture, c.bytes);
+    EXPECT_TRUE(ThreadsBecome(threads_));
+    UpdateWindow(panel->hwnd());
+    Pump(150);
+    EXPECT_EQ(PixelAt(panel->hwnd(), 120, 100), c.shows);
+  }
+}
+
+TEST_F(GifPlayerTest, DestroyingThePanelWhilePlayingEndsPromptly) {
+  // Long frames: a stop must not wait for the frame time.
+  const Bytes slow = ThreeColourGif(500);
+  for (bool through_parent : {false, true}) {
+    SCOPED_TRACE(through_parent ? "parent window destroyed" : "panel freed");
+    std::optional<HostWindow> host;
+    host.emplace(200, 250);
+    auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1, slow), host->get(), 100);
+    ASSERT_TRUE(panel);
+    ShowNow(panel->hwnd());
+    Pump(100);
+    ASSERT_TRUE(ThreadsBecome(threads_ + 1));
+    const DWORD start = GetTickCount();
+    if (through_parent) {
+      host.reset();
+    } else {
+      panel.reset();
+    }
+    EXPECT_LT(GetTickCount() - start, 100u);
+    EXPECT_TRUE(ThreadsBecome(threads_));
+  }
+}
+
+TEST_F(GifPlayerTest, AnimateFlagTurnsAnimationIntoStillAndBack) {
+  auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1, ThreeColourGif()), host_.get(), 100);
+  ASSERT_TRUE(panel);
+  ShowNow(panel->hwnd());
+  Pump(100);
+  ASSERT_TRUE(ThreadsBecome(threads_ + 1));
+
+  panel->WriteSetting(picbox_setting::kAnimate, std::int32_t{0});
+  EXPECT_TRUE(ThreadsBecome(threads_));
+  // The still is the first image; it stays.
+  const std::vector<ColourRun> still = Watch(panel->hwnd(), 70, 113, 300);
+  ASSERT_EQ(still.size(), 1u);
+  EXPECT_EQ(still[0].colour, kRed);
+  EXPECT_EQ(std::get<std::int32_t>(*panel->ReadSetting(picbox_setting::kAnimate)), 0);
+
+  panel->WriteSetting(picbox_setting::kAnimate, std::int32_t{1});
+  const std::vector<ColourRun> moving = Watch(panel->hwnd(), 70, 113, 400);
+  EXPECT_GE(moving.size(), 4u);
+  EXPECT_TRUE(ThreadsBecome(threads_ + 1));
+}
+
+TEST_F(GifPlayerTest, ManyLoadsLeaveNoThreadsHandlesOrGdiObjects) {
+  auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1), host_.get(), 100);
+  ASSERT_TRUE(panel);
+  ShowNow(panel->hwnd());
+  const Bytes animated = ThreeColourGif(1);
+  const Bytes still = test::MakeBmp24(30, 40, [](int x, int y) { return static_cast<std::uint32_t>(x * 8 + y); });
+  // Once round first, so that whatever the system keeps after a first use is counted in.
+  panel->WriteSetting(picbox_setting::kPicture, animated);
+  Pump(30);
+  panel->WriteSetting(picbox_setting::kPicture, still);
+  Pump(30);
+  ASSERT_TRUE(ThreadsBecome(threads_));
+  DWORD handles_before = 0;
+  ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &handles_before));
+  const DWORD gdi_before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+
+  for (int i = 0; i < 200; ++i) {
+    panel->WriteSetting(picbox_setting::kPicture, i % 2 == 0 ? animated : still);
+    UpdateWindow(panel->hwnd());
+    Pump(i % 2 == 0 ? 15 : 2);
+    if (i % 2 == 0) {
+      ASSERT_EQ(ProcessThreads(), threads_ + 1) << "load " << i;
+    }
+  }
+  EXPECT_TRUE(ThreadsBecome(threads_));
+  DWORD handles_after = 0;
+  ASSERT_TRUE(GetProcessHandleCount(GetCurrentProcess(), &handles_after));
+  EXPECT_EQ(handles_after, handles_before);
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi_before);
+}
+
+// The photo slot's case: 141x226 frames of 255 colours on a 320x240 screen.
+Bytes PhotoSlotGif(std::uint16_t delay) {
+  std::vector<std::uint32_t> colours(256);
+  for (std::uint32_t i = 0; i < 256; ++i) colours[i] = (i * 0x010203u) & 0xFFFFFF;
+  std::vector<test::TinyGifFrame> frames;
+  std::uint32_t seed = 12345;
+  for (std::uint16_t n = 0; n < 8; ++n) {
+    test::TinyGifFrame f = SolidGifFrame(static_cast<std::uint16_t>(n * 20), static_cast<std::uint16_t>(n * 2), 141,
+                                         226, 0, delay);
+    for (auto& index : f.indices) {
+      seed = seed * 1103515245u + 12345u;
+      index = static_cast<std::uint8_t>((seed >> 16) % 255);
+    }
+    frames.push_back(std::move(f));
+  }
+  return TinyGif(320, 240, colours, frames);
+}
+
+TEST(GifPlayerCostTest, FrameStepAndPlaying) {
+  HostWindow host(400, 300);
+  const Bytes gif = PhotoSlotGif(10);
+
+  // The worker's frame step by its parts: compose, copy into the section, draw stretched.
+  {
+    GifEngine engine;
+    ASSERT_EQ(engine.Open(gif.data(), gif.size(), GifEngine::Mode::kAnimated), GifError::kOk);
+    GifComposer composer;
+    ASSERT_TRUE(composer.Reset(engine.screen_width(), engine.screen_height()));
+    GifCanvasBitmap canvas;
+    ASSERT_TRUE(canvas.Create(composer));
+    auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1), host.get(), 100);
+    ASSERT_TRUE(panel);
+    ShowNow(panel->hwnd());
+    Pump();
+    WindowDc dc(panel->hwnd());
+    MemoryDc memory(dc.get());
+    SetStretchBltMode(dc.get(), HALFTONE);
+    SetBrushOrgEx(dc.get(), 0, 0, nullptr);
+    LARGE_INTEGER frequency, t0, t1;
+    QueryPerformanceFrequency(&frequency);
+    std::vector<double> steps;
+    for (int i = 0; i < 80; ++i) {
+      QueryPerformanceCounter(&t0);
+      const GifStep step = composer.Step(engine);
+      canvas.Update(composer, step.changed);
+      canvas.Draw(dc.get(), memory.get(), 141, 226, 1);
+      QueryPerformanceCounter(&t1);
+      ASSERT_TRUE(step.composed);
+      steps.push_back(static_cast<double>(t1.QuadPart - t0.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart));
+    }
+    std::sort(steps.begin(), steps.end());
+    const double median = steps[steps.size() / 2];
+    std::printf("frame step, 141x226 frame of a 320x240 GIF drawn stretched: median %.3f ms, min %.3f ms\n", median,
+                steps.front());
+    RecordProperty("frame_step_ms", std::to_string(median));
+    EXPECT_LT(median, 20.0);  // a bound that only a gross fault passes
+  }
+
+  // CPU of the whole process over two seconds of playing at 10 frames a second, less the
+  // same two seconds with a still picture.
+  auto process_cpu_ms = [] {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& t) {
+      return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
+    };
+    return ms(kernel) + ms(user);
+  };
+  auto idle_for = [](DWORD ms) {
+    const DWORD until = GetTickCount() + ms;
+    for (DWORD now = GetTickCount(); now < until; now = GetTickCount()) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, until - now, QS_ALLINPUT);
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+  };
+  auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1, test::MakeBmp24(141, 226, [](int, int) { return 7u; })),
+                            host.get(), 100);
+  ASSERT_TRUE(panel);
+  ShowNow(panel->hwnd());
+  idle_for(200);
+  double before = process_cpu_ms();
+  idle_for(2000);
+  const double still_ms = process_cpu_ms() - before;
+  panel->WriteSetting(picbox_setting::kPicture, gif);
+  UpdateWindow(panel->hwnd());
+  idle_for(200);
+  before = process_cpu_ms();
+  idle_for(2000);
+  const double playing_ms = process_cpu_ms() - before;
+  const double share = (playing_ms - still_ms) / 2000.0 * 100.0;
+  std::printf("playing at 10 frames a second: %.2f%% of one core (%.1f ms CPU in 2 s, %.1f ms with a still)\n",
+              share, playing_ms, still_ms);
+  RecordProperty("playing_cpu_percent", std::to_string(share));
+  EXPECT_LT(share, 25.0);  // polling or a busy wait would take a whole core
+}
+
+}  // namespace
+}  // namespace varnelt
