@@ -58,18 +58,29 @@ bool MainWindow::CreateWindowAndControls(HICON big_icon, HICON small_icon) {
   if (!RegisterOwnWindowClass(kMainWindowClass, &MainWindow::WndProc)) return false;
   const UnitRecord& self = units_.front();
 
-  // 1. The window, hidden, centred on the primary screen when its start position says so.
+  // 1. The window, hidden, sized so that its client area is the one the layout was drawn
+  // for, and centred on the primary screen when its start position says so.
+  const Size client = LayoutClientSize(self.width, self.height);
+  RECT outer{0, 0, client.width, client.height};
+  AdjustWindowRectEx(&outer, kMainWindowStyle, FALSE, 0);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
   Point origin{self.left, self.top};
   if (settings_.start_position == 1) {
-    origin = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), self.width, self.height);
+    origin = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height);
   }
   hwnd_ = CreateWindowExW(0, kMainWindowClass, WideFromGbk(settings_.title).c_str(), kMainWindowStyle, origin.x,
-                          origin.y, self.width, self.height, nullptr, nullptr, ThisModule(), this);
+                          origin.y, width, height, nullptr, nullptr, ThisModule(), this);
   if (hwnd_ == nullptr) return false;
-  RECT outer{};
-  GetWindowRect(hwnd_, &outer);
-  if (outer.right - outer.left != self.width || outer.bottom - outer.top != self.height) {
-    SetWindowPos(hwnd_, nullptr, outer.left, outer.top, self.width, self.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The system may still give another client size (a wrapped caption, say): correct by
+  // the difference, keeping the place.
+  RECT made{};
+  GetClientRect(hwnd_, &made);
+  const int missing_width = client.width - (made.right - made.left);
+  const int missing_height = client.height - (made.bottom - made.top);
+  if (missing_width != 0 || missing_height != 0) {
+    SetWindowPos(hwnd_, nullptr, 0, 0, width + missing_width, height + missing_height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (big_icon != nullptr) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon));
   if (small_icon != nullptr) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));

@@ -1,24 +1,38 @@
 # Shared by scripts/run and scripts/test: where things live and how the machine is prepared.
-# Every step checks first and does nothing when its work is already done.
+# Every step checks first and does nothing when its work is already done. A step that fails
+# says what failed and where its log is.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD="$ROOT/build"
 CACHE="$ROOT/.cache"
+LOGS="$BUILD/logs"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-# Debian packages the builds and tests need.
+# Debian packages of this machine that the builds and native tests need. Wine and the X
+# server come with the Debian 13 root (wine_root.sh), not from here.
 PACKAGES=(
   cmake ninja-build g++ clang-14 libclang-rt-14-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix nasm dpkg-dev
   libjpeg62-turbo-dev libgtest-dev libbenchmark-dev googletest
-  wine wine64 xvfb x11-utils xauth imagemagick fonts-wqy-microhei locales
-  libgif-dev giflib-tools libstb-dev libjpeg-turbo-progs netpbm python3
+  imagemagick libgif-dev giflib-tools libstb-dev libjpeg-turbo-progs netpbm python3 xxd
+  debootstrap util-linux
 )
 
 log() { printf '== %s\n' "$*" >&2; }
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# step NAME LOG COMMAND...: runs a command with its output in LOG; on failure says which
+# step failed, shows the end of its log and where the whole log is.
+step() {
+  local name=$1 out=$2; shift 2
+  mkdir -p "$(dirname "$out")"
+  if "$@" >"$out" 2>&1; then return 0; fi
+  log "FAILED: $name (log: ${out#"$ROOT"/})"
+  tail -n 25 "$out" | sed 's/^/   /' >&2
+  return 1
 }
 
 ensure_packages() {
@@ -28,62 +42,96 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   log "installing: ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  step "apt-get update" "$LOGS/apt.log" as_root apt-get update -q || return 1
+  step "apt-get install ${missing[*]}" "$LOGS/apt.log" \
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# The program and its tests run in a Chinese (code page 936) locale and in an English one.
-ensure_locales() {
-  local want=(zh_CN.UTF-8 en_US.UTF-8) missing=0 l
-  for l in "${want[@]}"; do
-    locale -a 2>/dev/null | grep -qi "^${l%%.*}\.utf-\?8$" || missing=1
-  done
-  [ $missing -eq 0 ] && return 0
-  log "generating locales: ${want[*]}"
-  for l in "${want[@]}"; do
-    as_root sed -i "s/^# *\(${l} UTF-8\)/\1/" /etc/locale.gen
-    grep -q "^${l} UTF-8" /etc/locale.gen || echo "${l} UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
-  done
-  as_root locale-gen >/dev/null
+# The mirror this machine's apt uses for a suite, read from its own sources (one-line and
+# deb822 forms), so that no repository host is written into the repository.
+#   apt_mirror SUITE
+apt_mirror() {
+  local suite=$1
+  {
+    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      awk -v s="$suite" '$1 == "deb" { i = 2; if ($2 ~ /^\[/) while ($i !~ /\]$/) i++; if ($2 ~ /^\[/) i++;
+                           if ($(i + 1) == s) { print $i; exit } }'
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      awk -v s="$suite" '
+        /^[[:space:]]*#/ { next }
+        /^[[:space:]]*$/ { if (deb && hit) { print uri; exit } deb = hit = 0; uri = ""; next }
+        tolower($1) == "types:" { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+        tolower($1) == "uris:" { uri = $2 }
+        tolower($1) == "suites:" { for (i = 2; i <= NF; i++) if ($i == s) hit = 1 }
+        tolower($1) == "enabled:" && tolower($2) == "no" { deb = 0 }
+        END { if (deb && hit) print uri }' "$f"
+    done
+  } | head -n 1
+}
+
+# Source packages of the third-party libraries come from Debian's bookworm with its updates
+# and security fixes, from the mirrors this machine already uses.
+ensure_deb_src() {
+  local list=/etc/apt/sources.list.d/varnelt-deb-src.sources main security want
+  main=$(apt_mirror bookworm)
+  security=$(apt_mirror bookworm-security)
+  if [ -z "$main" ] || [ -z "$security" ]; then
+    log "FAILED: no apt source for bookworm and bookworm-security found in /etc/apt"
+    return 1
+  fi
+  want=$(printf 'Types: deb-src\nURIs: %s\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\nTypes: deb-src\nURIs: %s\nSuites: bookworm-security\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$main" "$security")
+  if [ "$(cat "$list" 2>/dev/null)" != "$want" ] || ! apt-cache showsrc libjpeg-turbo >/dev/null 2>&1; then
+    log "adding deb-src entries for bookworm, bookworm-updates and bookworm-security"
+    printf '%s\n' "$want" | as_root tee "$list" >/dev/null
+    step "apt-get update (deb-src)" "$LOGS/apt.log" as_root apt-get update -q
+  fi
+}
+
+# The newest version of a source package that the deb-src entries offer.
+source_version() {
+  apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/ {print $2}' |
+    sort -V | tail -n 1
 }
 
 # libjpeg-turbo for the Windows builds: Debian's source package, cross-compiled once, static,
-# into the ignored cache folder.
+# into the ignored cache folder, and again when Debian has a newer version.
 ensure_libjpeg_cross() {
-  local target prefix src
+  mkdir -p "$LOGS" "$CACHE"
+  ensure_deb_src || return 1
+  local version target prefix src_root="$CACHE/libjpeg-turbo-src" src
+  version=$(source_version libjpeg-turbo)
+  [ -n "$version" ] || { log "FAILED: no source package libjpeg-turbo in the deb-src entries"; return 1; }
+  if [ "$(cat "$CACHE/libjpeg-turbo/VERSION" 2>/dev/null)" != "$version" ]; then
+    rm -rf "$src_root" "$CACHE/libjpeg-turbo" "$CACHE/libjpeg-turbo-build"
+  fi
   for target in i686-w64-mingw32 x86_64-w64-mingw32; do
     prefix="$CACHE/libjpeg-turbo/$target"
     [ -f "$prefix/lib/libjpeg.a" ] && continue
-    src=$(ls -d "$CACHE"/libjpeg-turbo-src/libjpeg-turbo-*/ 2>/dev/null | head -n 1)
+    src=$(find "$src_root" -mindepth 1 -maxdepth 1 -type d -name 'libjpeg-turbo-*' 2>/dev/null | head -n 1 || true)
     if [ -z "$src" ]; then
-      fetch_libjpeg_source
-      src=$(ls -d "$CACHE"/libjpeg-turbo-src/libjpeg-turbo-*/ | head -n 1)
+      log "fetching the source of libjpeg-turbo $version"
+      rm -rf "$src_root" && mkdir -p "$src_root"
+      step "apt-get source libjpeg-turbo=$version" "$LOGS/libjpeg-turbo-source.log" \
+        sh -c 'cd "$1" && apt-get source --download-only -q "libjpeg-turbo=$2" && dpkg-source -x ./*.dsc' \
+        sh "$src_root" "$version" || return 1
+      src=$(find "$src_root" -mindepth 1 -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1 || true)
+      [ -n "$src" ] || { log "FAILED: the libjpeg-turbo source did not unpack (log: build/logs/libjpeg-turbo-source.log)"; return 1; }
     fi
-    log "building libjpeg-turbo for $target"
-    local work="$CACHE/libjpeg-turbo-build/$target"
+    log "building libjpeg-turbo $version for $target"
+    local work="$CACHE/libjpeg-turbo-build/$target" out="$LOGS/libjpeg-turbo-$target.log"
     rm -rf "$work" && mkdir -p "$work"
-    cmake -S "$src" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    step "configure libjpeg-turbo for $target" "$out" \
+      cmake -S "$src" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$target.cmake" \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
       -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF -DWITH_ARITH_DEC=ON -DWITH_ARITH_ENC=OFF \
-      -DREQUIRE_SIMD=ON >"$work.log" 2>&1 || { tail -n 30 "$work.log"; return 1; }
-    cmake --build "$work" --target install -j "$JOBS" >>"$work.log" 2>&1 || { tail -n 30 "$work.log"; return 1; }
+      -DREQUIRE_SIMD=ON || return 1
+    step "build libjpeg-turbo for $target" "$out.build" cmake --build "$work" --target install -j "$JOBS" || return 1
   done
-}
-
-fetch_libjpeg_source() {
-  local list=/etc/apt/sources.list.d/varnelt-deb-src.sources
-  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-    log "adding a deb-src entry for bookworm"
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      | as_root tee "$list" >/dev/null
-    as_root apt-get update -qq
-  fi
-  mkdir -p "$CACHE/libjpeg-turbo-src"
-  (cd "$CACHE/libjpeg-turbo-src" && apt-get source -qq libjpeg-turbo >/dev/null 2>&1) || {
-    (cd "$CACHE/libjpeg-turbo-src" && apt-get source --download-only -qq libjpeg-turbo >/dev/null &&
-      dpkg-source -x ./*.dsc >/dev/null)
-  }
+  printf '%s\n' "$version" >"$CACHE/libjpeg-turbo/VERSION"
+  echo "libjpeg-turbo $version (Debian source package, static)" >"$LOGS/third-party-versions.txt"
 }
 
 # Configure (once) and build one of the project's builds; TARGETS, when set, limits the
@@ -92,16 +140,15 @@ fetch_libjpeg_source() {
 build_tree() {
   local name=$1; shift
   local dir="$BUILD/$name"
-  mkdir -p "$BUILD/logs"
+  mkdir -p "$LOGS"
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >"$BUILD/logs/$name.configure.log" 2>&1 ||
-      { tail -n 40 "$BUILD/logs/$name.configure.log"; return 1; }
+    step "configure $name" "$LOGS/$name.configure.log" cmake -S "$ROOT" -B "$dir" -G Ninja "$@" || return 1
   fi
   local targets=()
   [ -n "${TARGETS:-}" ] && read -r -a targets <<<"--target $TARGETS"
-  if ! cmake --build "$dir" -j "$JOBS" "${targets[@]}" >"$BUILD/logs/$name.build.log" 2>&1; then
-    grep -E -A12 'error|FAILED' "$BUILD/logs/$name.build.log" | head -n 60
-    log "build $name failed (log: build/logs/$name.build.log)"
+  if ! cmake --build "$dir" -j "$JOBS" "${targets[@]}" >"$LOGS/$name.build.log" 2>&1; then
+    grep -E -A12 'error|FAILED' "$LOGS/$name.build.log" | head -n 60 >&2
+    log "FAILED: build $name (log: build/logs/$name.build.log)"
     return 1
   fi
 }
@@ -109,12 +156,4 @@ build_tree() {
 windows_build_args() {
   local target=$1
   echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchain-$target.cmake -DVARNELT_JPEG_PREFIX=$CACHE/libjpeg-turbo/$target"
-}
-
-# The product builds: the program that runs here (x86-64) and the product (i686).
-build_windows() {
-  # shellcheck disable=SC2046
-  build_tree windows-x64 $(windows_build_args x86_64-w64-mingw32) &&
-  # shellcheck disable=SC2046
-  build_tree windows-x86 $(windows_build_args i686-w64-mingw32)
 }

@@ -49,6 +49,19 @@ run_counted() {
   log "$name: $p passed, $f failed"
 }
 
+# save_results FILE / load_results FILE: hand the counts of a run made elsewhere (the Wine
+# stage inside the Debian 13 root) to this one.
+save_results() {
+  { echo "$PASSED"; echo "$FAILED"; printf '%s\n' "${FAILURES[@]}"; } >"$1"
+}
+load_results() {
+  local file=$1 p f line
+  { read -r p && read -r f; } <"$file" || return 1
+  PASSED=$((PASSED + p))
+  FAILED=$((FAILED + f))
+  while IFS= read -r line; do [ -n "$line" ] && FAILURES+=("$line"); done < <(tail -n +3 "$file")
+}
+
 print_summary() {
   if [ ${#FAILURES[@]} -gt 0 ]; then
     echo "Failures:"

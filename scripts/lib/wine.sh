@@ -1,4 +1,5 @@
-# A private X display and private Wine prefixes for running the Windows build here.
+# A private X display and private Wine prefixes for running the Windows builds. Used inside
+# the Debian 13 root (wine_root.sh).
 
 # start_xvfb: starts Xvfb on a free display number; sets DISPLAY and XVFB_PID.
 start_xvfb() {
@@ -7,7 +8,7 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   local number
-  read -r -t 20 number <"$fifo" || { rm -f "$fifo"; log "Xvfb did not start"; return 1; }
+  read -r -t 20 number <"$fifo" || { rm -f "$fifo"; log "FAILED: Xvfb did not start"; return 1; }
   rm -f "$fifo"
   export DISPLAY=":$number"
 }
@@ -29,9 +30,11 @@ use_wine_prefix() {
   export WINEPREFIX="$BUILD/wine/${purpose:+$purpose-}$locale"
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
   export LANG="$locale" LC_ALL="$locale"
-  if [ ! -f "$WINEPREFIX/.varnelt-ready" ]; then
+  local version
+  version=$(cat /.varnelt-wine-version 2>/dev/null)
+  if [ "$(cat "$WINEPREFIX/.varnelt-ready" 2>/dev/null)" != "$version" ]; then
     log "creating Wine prefix ${WINEPREFIX#"$BUILD"/}"
-    mkdir -p "$WINEPREFIX"
+    rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1
     if [ "${locale%%.*}" != zh_CN ]; then
       local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' font
@@ -43,6 +46,6 @@ use_wine_prefix() {
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     fi
     wineserver -w
-    touch "$WINEPREFIX/.varnelt-ready"
+    echo "$version" >"$WINEPREFIX/.varnelt-ready"
   fi
 }

@@ -25,6 +25,12 @@ TEST(CentredOrigin, MatchesTheScreens) {
   EXPECT_EQ(CentredOrigin(393, 268), (Point{-1, -1}));
 }
 
+TEST(LayoutClientSize, IsTheOuterSizeLessTheReferenceCaptionAndFrames) {
+  // 396x271 under a 19-pixel caption and 3-pixel frames: the frame panel's 246 rows fill it.
+  EXPECT_EQ(LayoutClientSize(396, 271), (Size{390, 246}));
+  EXPECT_EQ(LayoutClientSize(6, 25), (Size{0, 0}));
+}
+
 TEST(FatalBoxText, HeadingCodeAndMessage) {
   const std::string heading = texts::kFatalHeading;
   const std::string code = texts::kErrorCodeLabel;

@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 #include <winternl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -87,37 +88,83 @@ Fn NtFunction(const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), name)));
 }
 
-// Where the process's PEB lies in its address space; null when it cannot be had.
-const char* PebOf(HANDLE process) {
+// The PEB that the process's own code sees, and its word size. A 32-bit process on 64-bit
+// Windows (WoW64) keeps a 32-bit PEB of its own: that one holds its current folder and its
+// GDI table, not the 64-bit one beside it.
+struct PebView {
+  std::uintptr_t address = 0;
+  bool is32 = false;
+
+  // Offsets in PEB: ProcessParameters, GdiSharedHandleTable.
+  std::size_t parameters_field() const { return is32 ? 0x10 : 0x20; }
+  std::size_t gdi_table_field() const { return is32 ? 0x94 : 0xF8; }
+  // Offset of CurrentDirectory.DosPath in RTL_USER_PROCESS_PARAMETERS.
+  std::size_t current_directory_field() const { return is32 ? 0x24 : 0x38; }
+};
+
+// Reads a pointer of the PEB's word size at `address` in the process.
+bool ReadPointer(HANDLE process, std::uintptr_t address, bool is32, std::uintptr_t& value) {
+  if (is32) {
+    std::uint32_t small = 0;
+    if (!ReadProcessMemory(process, reinterpret_cast<const void*>(address), &small, sizeof small, nullptr)) return false;
+    value = small;
+    return true;
+  }
+  std::uint64_t wide = 0;
+  if (!ReadProcessMemory(process, reinterpret_cast<const void*>(address), &wide, sizeof wide, nullptr)) return false;
+  value = static_cast<std::uintptr_t>(wide);
+  return true;
+}
+
+// The PEB of the driver's own word size.
+std::optional<PebView> NativePebOf(HANDLE process) {
   const auto query = NtFunction<QueryProcessFn>("NtQueryInformationProcess");
   PROCESS_BASIC_INFORMATION basic{};
-  if (query == nullptr || query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0) return nullptr;
-  return static_cast<const char*>(static_cast<void*>(basic.PebBaseAddress));
+  if (query == nullptr || query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0) {
+    return std::nullopt;
+  }
+  return PebView{reinterpret_cast<std::uintptr_t>(basic.PebBaseAddress), sizeof(void*) == 4};
+}
+
+// The PEB that the process's own code sees.
+std::optional<PebView> PebOf(HANDLE process) {
+  const auto query = NtFunction<QueryProcessFn>("NtQueryInformationProcess");
+  ULONG_PTR peb32 = 0;
+  if (sizeof(void*) == 8 && query != nullptr &&
+      query(process, ProcessWow64Information, &peb32, sizeof peb32, nullptr) == 0 && peb32 != 0) {
+    return PebView{peb32, true};
+  }
+  return NativePebOf(process);
+}
+
+// PEB.GdiSharedHandleTable, or 0. Wine's WoW64 keeps a 32-bit process's GDI in its 64-bit
+// half, whose PEB points to the table; the 32-bit PEB is asked when that one has none.
+std::uintptr_t GdiTableOf(HANDLE process) {
+  for (const std::optional<PebView>& peb : {NativePebOf(process), PebOf(process)}) {
+    std::uintptr_t table = 0;
+    if (peb && ReadPointer(process, peb->address + peb->gdi_table_field(), peb->is32, table) && table != 0) {
+      return table;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
 
 std::wstring Program::CurrentDirectory() const {
-  const char* peb_address = PebOf(process_);
-  PEB peb{};
-  if (peb_address == nullptr || !ReadProcessMemory(process_, peb_address, &peb, sizeof peb, nullptr)) return L"";
-  // The start of the system's RTL_USER_PROCESS_PARAMETERS, up to the current directory.
-  struct CurDir {
-    UNICODE_STRING DosPath;
-    HANDLE Handle;
-  };
-  struct Params {
-    ULONG MaximumLength, Length, Flags, DebugFlags;
-    HANDLE ConsoleHandle;
-    ULONG ConsoleFlags;
-    HANDLE StdInput, StdOutput, StdError;
-    CurDir CurrentDirectory;
-  } params{};
-  if (!ReadProcessMemory(process_, peb.ProcessParameters, &params, sizeof params, nullptr)) return L"";
-  std::wstring path(params.CurrentDirectory.DosPath.Length / sizeof(wchar_t), L'\0');
-  if (!ReadProcessMemory(process_, params.CurrentDirectory.DosPath.Buffer, path.data(),
-                         params.CurrentDirectory.DosPath.Length, nullptr))
+  const std::optional<PebView> peb = PebOf(process_);
+  std::uintptr_t parameters = 0;
+  if (!peb || !ReadPointer(process_, peb->address + peb->parameters_field(), peb->is32, parameters)) return L"";
+  // UNICODE_STRING: Length, MaximumLength (16 bits each), then the buffer's address, aligned
+  // to the word size.
+  const std::uintptr_t dos_path = parameters + peb->current_directory_field();
+  std::uint16_t length = 0;
+  std::uintptr_t buffer = 0;
+  if (!ReadProcessMemory(process_, reinterpret_cast<const void*>(dos_path), &length, sizeof length, nullptr) ||
+      !ReadPointer(process_, dos_path + (peb->is32 ? 4 : 8), peb->is32, buffer))
     return L"";
+  std::wstring path(length / sizeof(wchar_t), L'\0');
+  if (!ReadProcessMemory(process_, reinterpret_cast<const void*>(buffer), path.data(), length, nullptr)) return L"";
   return path;
 }
 
@@ -207,16 +254,13 @@ void CountHandles(DWORD pid, ResourceCounts& counts) {
 // table's entries in use.
 int GdiObjectsOf(HANDLE process) {
   if (const DWORD counted = GetGuiResources(process, GR_GDIOBJECTS)) return static_cast<int>(counted);
-  const char* peb = PebOf(process);
-  // PEB.GdiSharedHandleTable; the layout of an entry is the 64-bit system's.
-  constexpr std::size_t kTableField = sizeof(void*) == 8 ? 0xF8 : 0x94;
+  // The layout of an entry is the 64-bit system's, for 32-bit processes too.
   constexpr std::size_t kEntrySize = 24, kTypeAt = 14, kEntries = 0x10000;
-  void* table = nullptr;
-  if (peb == nullptr || !ReadProcessMemory(process, peb + kTableField, &table, sizeof table, nullptr) ||
-      table == nullptr)
-    return -1;
+  const std::uintptr_t table = GdiTableOf(process);
+  if (table == 0) return -1;
   std::vector<std::uint8_t> entries(kEntrySize * kEntries);
-  if (!ReadProcessMemory(process, table, entries.data(), entries.size(), nullptr)) return -1;
+  if (!ReadProcessMemory(process, reinterpret_cast<const void*>(table), entries.data(), entries.size(), nullptr))
+    return -1;
   int count = 0;
   for (std::size_t i = 0; i < kEntries; ++i) count += entries[i * kEntrySize + kTypeAt] != 0;
   return count;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/driver.h"
 
@@ -71,17 +74,45 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, ClassTitlePlaceAndStyle) {
   std::printf("start-up to a visible main window: %llu ms\n", static_cast<unsigned long long>(startup_ms_));
   EXPECT_EQ(driver::TextOf(window_), L"Varnelt");
+  // The client area is the one the layout was drawn for: the frame panel's full height.
+  RECT client{};
+  GetClientRect(window_, &client);
+  EXPECT_EQ(client.right, 390);
+  EXPECT_EQ(client.bottom, 246);
+  // The outer size is what the system's caption and frames add to it (396x271 where those
+  // are 19 and 3 pixels), centred on the screen by the same formula.
+  RECT expected{0, 0, 390, 246};
+  AdjustWindowRectEx(&expected, 0x02C80000u, FALSE, 0);
+  const int width = expected.right - expected.left, height = expected.bottom - expected.top;
+  std::printf("outer size %dx%d under this system's metrics\n", width, height);
   RECT outer{};
   GetWindowRect(window_, &outer);
-  EXPECT_EQ(outer.right - outer.left, 396);
-  EXPECT_EQ(outer.bottom - outer.top, 271);
-  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 396) / 2);
-  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 271) / 2);
+  EXPECT_EQ(outer.right - outer.left, width);
+  EXPECT_EQ(outer.bottom - outer.top, height);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
   // The system gives every top-level window WS_CLIPSIBLINGS besides what it was made with.
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE)) & ~static_cast<DWORD>(WS_CLIPSIBLINGS),
             0x02C80000u | kVisible);
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window_, GWL_EXSTYLE)) & ~static_cast<DWORD>(WS_EX_WINDOWEDGE), 0u);
   EXPECT_EQ(GetWindow(window_, GW_OWNER), nullptr);
+}
+
+// The program under test is a Windows program for the machine the run expects
+// (VARNELT_EXPECT_MACHINE: 14c for the 32-bit product, 8664 for the 64-bit build).
+TEST(ProgramUnderTest, IsAPortableExecutableForTheExpectedMachine) {
+  const std::wstring expected = driver::ProgramPath(L"VARNELT_EXPECT_MACHINE");
+  ASSERT_FALSE(expected.empty()) << "VARNELT_EXPECT_MACHINE is not set";
+  const std::vector<std::uint8_t> bytes = driver::ReadFileBytes(driver::ProgramPath());
+  ASSERT_GE(bytes.size(), 0x40u);
+  ASSERT_EQ(bytes[0], 'M');
+  ASSERT_EQ(bytes[1], 'Z');
+  const std::size_t header = bytes[0x3C] | bytes[0x3D] << 8 | bytes[0x3E] << 16 | static_cast<std::size_t>(bytes[0x3F]) << 24;
+  ASSERT_LE(header + 6, bytes.size());
+  EXPECT_EQ(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(header), bytes.begin() + static_cast<std::ptrdiff_t>(header) + 4),
+            std::string("PE\0\0", 4));
+  const unsigned machine = bytes[header + 4] | bytes[header + 5] << 8;
+  EXPECT_EQ(machine, std::wcstoul(expected.c_str(), nullptr, 16));
 }
 
 TEST_F(MainWindowTest, StartsInTheExecutablesFolder) {

@@ -68,8 +68,9 @@ class RenderingTest : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     driver::Settle(800);
     pixels_ = driver::CaptureClient(window_);
-    ASSERT_GE(pixels_.width, 384);
-    ASSERT_GE(pixels_.height, 240);
+    // The client area the layout was drawn for, whatever the system's caption height.
+    ASSERT_EQ(pixels_.width, 390);
+    ASSERT_EQ(pixels_.height, 246);
   }
 
   std::unique_ptr<driver::Program> program_;
@@ -88,7 +89,7 @@ TEST_F(RenderingTest, UsageTextIsBlackInsideTheHelpBox) {
 
 TEST_F(RenderingTest, FrameShowsItsBorderTheWhiteSlotAndTheBadge) {
   int wrong = 0;
-  for (int y = 0; y < std::min(pixels_.height, 246); ++y) {
+  for (int y = 0; y < 246; ++y) {
     for (int x = 0; x < 159; ++x) {
       const bool border = x < 9 || x >= 150 || y < 10 || y >= 236;
       const bool badge = x >= 52 && x < 64 && y >= 16 && y < 28;
