@@ -59,10 +59,10 @@ void EventHandlers::OnLoad(MainWindow& window) {
 // The user names a file; what the frame shows is written into it as a BMP file.
 void EventHandlers::OnSave(MainWindow& window) {
   if (!ShowDialog(window, layout_id::kSaveDialog)) return;
-  // The dialog has just closed over the frame: repaint it and its children now, so that
-  // the copy holds the frame and not what the dialog left on the screen.
-  RedrawWindow(frame_panel_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  const Bytes snapshot = WindowSnapshot(frame_panel_, kFrameWidth, kFrameHeight);
+  // The frame as the panels draw it, rendered off the screen: a window over it, a dialog
+  // that has just closed, or a part that lies off the screen or below a short client area
+  // cannot get into the file.
+  const Bytes snapshot = RenderedWindowSnapshot(frame_panel_, kFrameWidth, kFrameHeight);
   const std::wstring name = DialogFileName(window, layout_id::kSaveDialog);
   // A failed copy writes nothing: an existing file of that name keeps its content.
   if (!snapshot.empty()) WriteWholeFile(name, {&snapshot});

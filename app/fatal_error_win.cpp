@@ -16,6 +16,8 @@ std::function<void()>& EndOfRunCleanup() {
   return cleanup;
 }
 
+OutOfMemoryHandler out_of_memory_handler = nullptr;
+
 }  // namespace
 
 void SetEndOfRunCleanup(std::function<void()> cleanup) { EndOfRunCleanup() = std::move(cleanup); }
@@ -33,6 +35,20 @@ void OutOfMemoryBox(std::size_t bytes_asked) {
   // The count as the box has always shown it: a signed 32-bit decimal.
   std::snprintf(message, sizeof message, texts::kOutOfMemoryFormat, static_cast<int>(bytes_asked));
   FatalErrorBox(message, 0);
+}
+
+OutOfMemoryHandler SetOutOfMemoryHandlerForTesting(OutOfMemoryHandler handler) {
+  const OutOfMemoryHandler previous = out_of_memory_handler;
+  out_of_memory_handler = handler;
+  return previous;
+}
+
+void ReportOutOfMemory(std::size_t bytes_asked) {
+  if (out_of_memory_handler != nullptr) {
+    out_of_memory_handler(bytes_asked);
+    return;
+  }
+  OutOfMemoryBox(bytes_asked);
 }
 
 }  // namespace varnelt

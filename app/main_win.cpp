@@ -1,8 +1,10 @@
 // The program's entry: start-up, the message loop and the end of the run.
 
+#include <windows.h>
+
+#include <commctrl.h>
 #include <objbase.h>
 #include <ole2.h>
-#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -50,6 +52,10 @@ int Application::Run(HINSTANCE instance) {
     OleInitialize(nullptr);
     ole_started_ = true;
   }
+  // Common Controls 6, which the manifest names, draws the buttons and group box in the
+  // system's theme.
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   // 3. The executable's folder becomes the current directory.
   MakeExecutableFolderCurrent();
 
@@ -147,5 +153,8 @@ void Application::EndOfRun() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   static varnelt::Application application;
-  return application.Run(instance);
+  // Memory that runs out outside every window procedure (start-up, the loop's keyboard
+  // handling) ends in the out-of-memory box too.
+  return varnelt::NoExceptionEscapes<int>(static_cast<int>(varnelt::kFatalExitCode),
+                                          [&] { return application.Run(instance); });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/fatal_error_win.h"
 #include "app/keyboard_rules.h"
 #include "app/startup_rules.h"
 #include "app/text_controls_win.h"
@@ -220,7 +221,7 @@ LRESULT CALLBACK MainWindow::WndProc(HWND hwnd, UINT message, WPARAM wparam, LPA
     delete self;
     return result;
   }
-  return self->HandleMessage(message, wparam, lparam);
+  return NoExceptionEscapes<LRESULT>(0, [&] { return self->HandleMessage(message, wparam, lparam); });
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -1,5 +1,7 @@
 #include "app/text_controls_win.h"
 
+#include "app/fatal_error_win.h"
+
 #include <commctrl.h>
 
 #include <cstring>
@@ -46,8 +48,10 @@ class Label final : public Control {
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* self = WindowObject<Label>(hwnd, message, lparam);
     if (self != nullptr && message == WM_PAINT) {
-      self->OnPaint(hwnd);
-      return 0;
+      return NoExceptionEscapes<LRESULT>(0, [&] {
+        self->OnPaint(hwnd);
+        return LRESULT{0};
+      });
     }
     return DefWindowProcW(hwnd, message, wparam, lparam);
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "app/win_handles.h"
 
@@ -67,6 +68,51 @@ Bytes ReadWholeFile(const std::wstring& name) {
   return bytes;
 }
 
+namespace {
+
+ReplaceFileFunction replace_file = &ReplaceFileW;
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Replaces an existing `name` by `temporary` in one step, keeping the target's attributes
+// (set again afterwards, for systems whose replace does not carry them over). The old file
+// goes to a backup name meanwhile, so that when the system's replace fails half-way
+// (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old file moved aside, the new one not in its
+// place) the old content can be put back. Whatever happens, one of the two contents stays
+// at `name`, or failing that where it is: the temporary file is removed only when the
+// target holds a whole version. True only when the new content is in place.
+bool ReplaceExisting(const std::wstring& name, const std::wstring& temporary, DWORD attributes) {
+  wchar_t backup[MAX_PATH + 16] = {};
+  if (GetTempFileNameW(FolderOf(name).c_str(), L"vnb", 0, backup) == 0) {
+    DeleteFileW(temporary.c_str());
+    return false;
+  }
+  // Only the name is wanted: a file there after a failed replace is the old content.
+  DeleteFileW(backup);
+  if (replace_file(name.c_str(), temporary.c_str(), backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    SetFileAttributesW(name.c_str(), attributes);
+    DeleteFileW(backup);
+    return true;
+  }
+  // The old content back in place when it was moved aside...
+  if (!Exists(name) && MoveFileExW(backup, name.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    SetFileAttributesW(name.c_str(), attributes);
+  }
+  // ... or else the new content, rather than losing both.
+  if (!Exists(name)) MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH);
+  if (Exists(name)) {
+    DeleteFileW(backup);
+    DeleteFileW(temporary.c_str());
+  }
+  return false;
+}
+
+}  // namespace
+
+ReplaceFileFunction SetReplaceFileForTesting(ReplaceFileFunction replacement) {
+  return std::exchange(replace_file, replacement != nullptr ? replacement : &ReplaceFileW);
+}
+
 bool WriteWholeFile(const std::wstring& name, std::initializer_list<const Bytes*> buffers) {
   if (name.empty()) return false;
   wchar_t temporary[MAX_PATH + 16] = {};
@@ -87,18 +133,14 @@ bool WriteWholeFile(const std::wstring& name, std::initializer_list<const Bytes*
       ok = file.Close() && ok;
     }
   }
-  if (ok) {
-    // An existing target is replaced in one step and keeps its attributes (set again
-    // afterwards, for systems whose replace does not carry them over); a new one is
-    // moved into place.
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-      ok = ReplaceFileW(name.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
-      if (ok) SetFileAttributesW(name.c_str(), attributes);
-    } else {
-      ok = MoveFileExW(temporary, name.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-    }
+  if (!ok) {
+    DeleteFileW(temporary);
+    return false;
   }
+  // An existing target is replaced in one step; a new one is moved into place.
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return ReplaceExisting(name, temporary, attributes);
+  ok = MoveFileExW(temporary, name.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
   if (!ok) DeleteFileW(temporary);
   return ok;
 }

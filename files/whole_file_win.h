@@ -1,6 +1,8 @@
 #pragma once
 // Moving whole files between the disk and byte buffers.
 
+#include <windows.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -24,6 +26,14 @@ Bytes ReadWholeFile(const std::wstring& name);
 // step, so the target is either the complete new file or exactly what it was before: a
 // target that cannot be replaced (read-only, in use, its folder gone, a full disk) is left
 // untouched, the temporary file is removed, and the result is false.
+// When the system's replace fails half-way (the old file moved aside, or gone, and the new
+// one not in its place), the old content is put back, or else the new one is moved into
+// place: the target never ends up with neither.
 bool WriteWholeFile(const std::wstring& name, std::initializer_list<const Bytes*> buffers);
+
+// The replace step, for tests that make it fail as the system can; nullptr restores the
+// system's ReplaceFileW. Returns the one in use before.
+using ReplaceFileFunction = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID);
+ReplaceFileFunction SetReplaceFileForTesting(ReplaceFileFunction replacement);
 
 }  // namespace varnelt

@@ -1,5 +1,7 @@
 #include "imaging/decode_picture.h"
 
+#include <new>
+
 #include "imaging/bmp_decoder.h"
 #include "imaging/gif_engine.h"
 #include "imaging/icon_directory.h"
@@ -9,8 +11,9 @@
 
 namespace varnelt {
 
-std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_t size) {
-  if (data == nullptr || size == 0) return std::nullopt;
+namespace {
+
+std::optional<DecodedPicture> DecodeKind(const std::uint8_t* data, std::size_t size) {
   switch (SniffPictureKind(data, size)) {
     case PictureKind::kJpeg: return DecodeJpeg(data, size);
     case PictureKind::kBmp: return DecodeBmp(data, size);
@@ -23,6 +26,18 @@ std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_
     case PictureKind::kNone: break;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_t size) {
+  if (data == nullptr || size == 0) return std::nullopt;
+  // A decode that cannot get the memory it needs gives no picture.
+  try {
+    return DecodeKind(data, size);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace varnelt

@@ -409,3 +409,16 @@ std::optional<DecodedPicture> DecodeStaticGif(const std::uint8_t* data, std::siz
 }
 
 }  // namespace varnelt
+
+namespace varnelt {
+
+std::size_t GifScreenImageBytes(const std::uint8_t* data, std::size_t size) {
+  // "GIF87a" or "GIF89a", then the logical screen's width and height, 16 bits each.
+  if (data == nullptr || size < 10 || data[0] != 'G' || data[1] != 'I' || data[2] != 'F') return 0;
+  const std::size_t width = data[6] | std::size_t{data[7]} << 8;
+  const std::size_t height = data[8] | std::size_t{data[9]} << 8;
+  if (width == 0 || height == 0) return 0;
+  return kGifDibPixelOffset + GifDibStride(width) * height;
+}
+
+}  // namespace varnelt

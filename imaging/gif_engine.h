@@ -64,6 +64,11 @@ struct GifFrameControls {
 
 inline constexpr std::size_t kGifDibHeaderBytes = 40;
 inline constexpr std::size_t kGifDibPaletteBytes = 256 * 4;
+
+// The bitmap bytes (header, palette and rows, as the engine makes them) of an image the
+// size of the GIF's logical screen; 0 when the bytes hold no GIF header or the screen has
+// no area. For set_max_image_bytes: frames larger than the screen show only clipped.
+std::size_t GifScreenImageBytes(const std::uint8_t* data, std::size_t size);
 inline constexpr std::size_t kGifDibPixelOffset = kGifDibHeaderBytes + kGifDibPaletteBytes;
 
 // Bytes per row of an image bitmap of the given width: width rounded up to 4.
@@ -127,6 +132,9 @@ class GifEngine {
 
   // Sets the walk back to the first block (frame controls are kept).
   void Rewind() { position_ = 0; }
+  // Where the walk stands in the blocks. It only grows while a pass goes on; it is back
+  // at or before where it was when the walk has begun a new pass.
+  std::size_t walk_position() const { return position_; }
 
   // Images whose bitmap would pass this many bytes are refused (kImageTooLarge). The
   // default and the ceiling is kMaxPixelBlockBytes; a caller may ask for less.

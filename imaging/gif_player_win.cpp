@@ -87,15 +87,37 @@ void GifCanvasBitmap::Draw(HDC target, HDC memory, int client_width, int client_
 std::unique_ptr<GifPlayer> GifPlayer::TakeUp(HWND window, const std::uint8_t* data, std::size_t size,
                                              std::int32_t display_mode) {
   std::unique_ptr<GifPlayer> player(new GifPlayer(window, display_mode));
+  // No frame is decoded larger than the logical screen it lands on could show: a header
+  // that declares huge frames cannot make the player take memory for them.
+  player->engine_.set_max_image_bytes(GifScreenImageBytes(data, size));
   if (player->engine_.Open(data, size, GifEngine::Mode::kAnimated) != GifError::kOk) return nullptr;
   if (!player->composer_.Reset(player->engine_.screen_width(), player->engine_.screen_height())) return nullptr;
   player->single_image_ = player->engine_.single_image();
-  if (player->single_image_) player->composer_.Compose(*player->engine_.single_frame());
+  if (player->single_image_) {
+    player->composer_.Compose(*player->engine_.single_frame());
+  } else if (!player->HasAFrameToShow()) {
+    return nullptr;  // no frame of it can be read within the caps: no picture
+  }
   if (!player->canvas_.Create(player->composer_)) return nullptr;
   return player;
 }
 
 GifPlayer::~GifPlayer() { Stop(); }
+
+bool GifPlayer::HasAFrameToShow() {
+  // One pass over the blocks, up to the first frame that reads. The walk starts over by
+  // itself after the trailer, so the pass is over once it stands no further on.
+  engine_.Rewind();
+  GifFrame frame;
+  bool found = false;
+  for (std::size_t reached = 0;;) {
+    found = engine_.NextFrame(&frame) == GifError::kOk;
+    if (found || engine_.walk_position() <= reached) break;
+    reached = engine_.walk_position();
+  }
+  engine_.Rewind();
+  return found;
+}
 
 void GifPlayer::Paint(HDC dc, int client_width, int client_height) {
   if (!started_ && !single_image_) {
@@ -124,7 +146,11 @@ void GifPlayer::Stop() {
 }
 
 DWORD WINAPI GifPlayer::WorkerMain(void* player) {
-  static_cast<GifPlayer*>(player)->Play();
+  // Memory that runs out while stepping ends playback quietly; the frame shown stays.
+  try {
+    static_cast<GifPlayer*>(player)->Play();
+  } catch (...) {
+  }
   return 0;
 }
 

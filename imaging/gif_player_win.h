@@ -75,6 +75,8 @@ class GifPlayer {
 
  private:
   GifPlayer(HWND window, std::int32_t display_mode) : window_(window), display_mode_(display_mode) {}
+  // Whether any frame of the GIF reads (within the memory caps); the walk starts over after.
+  bool HasAFrameToShow();
   void Start();
   static DWORD WINAPI WorkerMain(void* player);
   void Play();

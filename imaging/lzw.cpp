@@ -155,6 +155,9 @@ LzwResult LzwDecoder::Decode(unsigned min_code_size, const std::uint8_t* data, s
                              std::size_t position, std::uint8_t* out, std::size_t out_size) {
   LzwResult result;
   result.position = position;
+  // A table that could not be had before is asked for again: running short of memory
+  // once does not spoil every later image.
+  if (!table_) table_.reset(new (std::nothrow) Table);
   if (!table_) {
     result.status = LzwStatus::kOutOfMemory;
     return result;

@@ -1,7 +1,9 @@
 #include "imaging/pic_box_win.h"
 
+#include <new>
 #include <optional>
 
+#include "app/fatal_error_win.h"
 #include "app/win_handles.h"
 #include "imaging/decode_picture.h"
 #include "imaging/gif_player_win.h"
@@ -110,11 +112,21 @@ class PicBox final : public Control {
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    return NoExceptionEscapes<LRESULT>(0, [&] { return HandleMessage(hwnd, message, wparam, lparam); });
+  }
+
+  static LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* self = WindowObject<PicBox>(hwnd, message, lparam);
     if (self != nullptr) {
       switch (message) {
-        case WM_PAINT:
-          self->OnPaint();
+        case WM_PAINT: {
+          PaintScope paint(hwnd);
+          self->PaintContent(paint.dc());
+          return 0;
+        }
+        case WM_PRINTCLIENT:
+          // The same drawing into a context of the caller's: how Save renders the frame.
+          self->PaintContent(reinterpret_cast<HDC>(wparam));
           return 0;
         case WM_SIZE:
           self->drawn_.reset();
@@ -185,35 +197,52 @@ class PicBox final : public Control {
   // leave it showing its background only.
   void TakeUpPicture() {
     if (!settings_.picture.empty()) {
-      const std::uint8_t* data = settings_.picture.data();
-      const std::size_t size = settings_.picture.size();
-      // While the animate setting is in force a GIF goes to animated playback; the shown
-      // picture is then only a marker of kind GIF with no size or pixels.
-      if (animate_in_force_ && SniffPictureKind(data, size) == PictureKind::kGif) {
-        player_ = GifPlayer::TakeUp(hwnd_, data, size, current_mode_);
-        if (player_) shown_ = ShownPicture{DecodedPicture{PictureKind::kGif, 0, 0, {}, {}}, {}};
-      } else if (auto decoded = DecodePicture(data, size)) {
-        ShownPicture shown{std::move(*decoded), {}};
-        const bool is_icon = shown.decoded.kind == PictureKind::kIcon || shown.decoded.kind == PictureKind::kCursor;
-        if (is_icon) shown.icon = CreatePictureIcon(shown.decoded, data, size);
-        if (!is_icon || shown.icon) shown_ = std::move(shown);
+      try {
+        TakeUp(settings_.picture.data(), settings_.picture.size());
+      } catch (const std::bad_alloc&) {
+        // No memory to decode: no picture.
+        player_.reset();
+        shown_.reset();
       }
     }
     InvalidateRect(hwnd_, nullptr, FALSE);
   }
 
-  void OnPaint() {
-    PaintScope paint(hwnd_);
+  void TakeUp(const std::uint8_t* data, std::size_t size) {
+    // While the animate setting is in force a GIF goes to animated playback; the shown
+    // picture is then only a marker of kind GIF with no size or pixels.
+    if (animate_in_force_ && SniffPictureKind(data, size) == PictureKind::kGif) {
+      player_ = GifPlayer::TakeUp(hwnd_, data, size, current_mode_);
+      if (player_) shown_ = ShownPicture{DecodedPicture{PictureKind::kGif, 0, 0, {}, {}}, {}};
+    } else if (auto decoded = DecodePicture(data, size)) {
+      ShownPicture shown{std::move(*decoded), {}};
+      const bool is_icon = shown.decoded.kind == PictureKind::kIcon || shown.decoded.kind == PictureKind::kCursor;
+      if (is_icon) shown.icon = CreatePictureIcon(shown.decoded, data, size);
+      if (!is_icon || shown.icon) shown_ = std::move(shown);
+    }
+  }
+
+  // The background, then the picture; with no memory to draw the picture, the background
+  // alone.
+  void PaintContent(HDC dc) {
     RECT client{};
     GetClientRect(hwnd_, &client);
     // One pass: the background everywhere (child panels included; they repaint after
     // this one), then the picture.
     {
-      SelectScope brush(paint.dc(), brush_.get());
-      PatBlt(paint.dc(), 0, 0, client.right, client.bottom, PATCOPY);
+      SelectScope brush(dc, brush_.get());
+      PatBlt(dc, 0, 0, client.right, client.bottom, PATCOPY);
     }
+    try {
+      PaintPicture(dc, client);
+    } catch (const std::bad_alloc&) {
+      drawn_.reset();
+    }
+  }
+
+  void PaintPicture(HDC dc, const RECT& client) {
     if (player_) {
-      player_->Paint(paint.dc(), client.right, client.bottom);
+      player_->Paint(dc, client.right, client.bottom);
       return;
     }
     if (!shown_) return;
@@ -221,17 +250,18 @@ class PicBox final : public Control {
     const PlacedRect place = PlacePicture(current_mode_, client.right, client.bottom, picture.width, picture.height);
     const int stretch_mode = ChooseStretchMode();
     if (shown_->icon) {
-      SetStretchBltMode(paint.dc(), stretch_mode);
-      DrawIconEx(paint.dc(), place.x, place.y, shown_->icon.get(), place.width, place.height, 0, nullptr, DI_NORMAL);
+      SetStretchBltMode(dc, stretch_mode);
+      DrawIconEx(dc, place.x, place.y, shown_->icon.get(), place.width, place.height, 0, nullptr, DI_NORMAL);
       return;
     }
     if (!drawn_ || !(drawn_->place == place) || drawn_->stretch_mode != stretch_mode) {
-      drawn_ = Draw(paint.dc(), picture, place, stretch_mode);
+      drawn_.reset();
+      drawn_ = Draw(dc, picture, place, stretch_mode);
     }
     if (!drawn_) return;
-    MemoryDc memory(paint.dc());
+    MemoryDc memory(dc);
     SelectScope select(memory.get(), drawn_->bitmap.get());
-    BitBlt(paint.dc(), place.x, place.y, place.width, place.height, memory.get(), 0, 0, SRCCOPY);
+    BitBlt(dc, place.x, place.y, place.width, place.height, memory.get(), 0, 0, SRCCOPY);
   }
 
   // The picture converted to a device bitmap and brought to the size it is drawn at, with

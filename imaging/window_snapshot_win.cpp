@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "app/win_handles.h"
@@ -125,7 +126,79 @@ std::int32_t SnapshotTargetSize(std::int32_t requested, std::int32_t captured) {
   return MulDiv(captured, percent, 100);
 }
 
-std::vector<std::uint8_t> WindowSnapshot(HWND window, std::int32_t width, std::int32_t height) {
+namespace {
+
+// Steps 3 to 9 of a snapshot: brings the captured (or rendered) bitmap to the target size
+// and encodes it as a whole BMP file; empty on every failure.
+std::vector<std::uint8_t> EncodeSnapshot(HBITMAP captured, std::int32_t width, std::int32_t height) {
+  // 3. The target size.
+  BITMAP info{};
+  if (GetObjectW(captured, sizeof info, &info) == 0) return {};
+  const std::int32_t target_width = SnapshotTargetSize(width, info.bmWidth);
+  const std::int32_t target_height = SnapshotTargetSize(height, info.bmHeight);
+  if (target_width <= 0 || target_height <= 0) return {};
+
+  // 4. The screen context and, on palette screens, the system palette.
+  WindowDc screen(nullptr);
+  if (!screen) return {};
+  UniquePalette palette = SystemPaletteFor(screen.get());
+
+  // 5. Scaling, only when the size differs.
+  std::optional<std::vector<std::uint8_t>> dib;
+  if (target_width != info.bmWidth || target_height != info.bmHeight) {
+    UniqueBitmap scaled(CreateCompatibleBitmap(screen.get(), target_width, target_height));
+    MemoryDc from(screen.get()), to(screen.get());
+    if (!scaled || !from || !to) return {};
+    {
+      SelectScope select_from(from.get(), captured);
+      SelectScope select_to(to.get(), scaled.get());
+      SetStretchBltMode(to.get(), ChooseStretchMode());
+      SetBrushOrgEx(to.get(), 0, 0, nullptr);
+      StretchBlt(to.get(), 0, 0, target_width, target_height, from.get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    }
+    dib = ConvertToDib(screen.get(), scaled.get(), palette.get());
+  } else {
+    dib = ConvertToDib(screen.get(), captured, palette.get());
+  }
+  if (!dib) return {};
+
+  // 7. The file header, then the block.
+  std::vector<std::uint8_t> file = BmpFileHeader(dib->data(), dib->size());
+  file.insert(file.end(), dib->begin(), dib->end());
+  return file;
+}
+
+// Draws `window` and, over it, its visible children from the bottom of the stacking order
+// up, each as it paints itself, into `dc` with the window's outer top-left corner at
+// `origin`. Each window is clipped to its own rectangle and to its parent's.
+void PrintWindowTree(HWND window, HDC dc, POINT origin) {
+  RECT outer{}, client{};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  POINT client_origin{0, 0};
+  ClientToScreen(window, &client_origin);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, origin.x, origin.y, origin.x + (outer.right - outer.left),
+                    origin.y + (outer.bottom - outer.top));
+  POINT previous{};
+  // The frame and border (where the system draws them for WM_PRINT), then the client area
+  // at its place inside them.
+  SetViewportOrgEx(dc, origin.x, origin.y, &previous);
+  SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT);
+  SetViewportOrgEx(dc, origin.x + client_origin.x - outer.left, origin.y + client_origin.y - outer.top, nullptr);
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
+  for (HWND child = GetWindow(GetWindow(window, GW_CHILD), GW_HWNDLAST); child != nullptr;
+       child = GetWindow(child, GW_HWNDPREV)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT place{};
+    GetWindowRect(child, &place);
+    PrintWindowTree(child, dc, {origin.x + place.left - outer.left, origin.y + place.top - outer.top});
+  }
+  RestoreDC(dc, saved);
+}
+
+std::vector<std::uint8_t> CapturedSnapshot(HWND window, std::int32_t width, std::int32_t height) {
   // 1. The source: the whole window (non-client parts included), or the screen.
   int source_width = 0, source_height = 0;
   if (window != nullptr) {
@@ -149,42 +222,43 @@ std::vector<std::uint8_t> WindowSnapshot(HWND window, std::int32_t width, std::i
     SelectScope select(capture_dc.get(), captured.get());
     BitBlt(capture_dc.get(), 0, 0, source_width, source_height, source.get(), 0, 0, SRCCOPY);
   }
+  return EncodeSnapshot(captured.get(), width, height);
+}
 
-  // 3. The target size.
-  BITMAP info{};
-  GetObjectW(captured.get(), sizeof info, &info);
-  const std::int32_t target_width = SnapshotTargetSize(width, info.bmWidth);
-  const std::int32_t target_height = SnapshotTargetSize(height, info.bmHeight);
-  if (target_width <= 0 || target_height <= 0) return {};
-
-  // 4. The screen context and, on palette screens, the system palette.
+std::vector<std::uint8_t> RenderedSnapshot(HWND window, std::int32_t width, std::int32_t height) {
+  if (window == nullptr || !IsWindow(window)) return {};
+  RECT outer{};
+  GetWindowRect(window, &outer);
   WindowDc screen(nullptr);
   if (!screen) return {};
-  UniquePalette palette = SystemPaletteFor(screen.get());
-
-  // 5. Scaling, only when the size differs.
-  std::optional<std::vector<std::uint8_t>> dib;
-  if (target_width != info.bmWidth || target_height != info.bmHeight) {
-    UniqueBitmap scaled(CreateCompatibleBitmap(screen.get(), target_width, target_height));
-    MemoryDc from(screen.get()), to(screen.get());
-    if (!scaled || !from || !to) return {};
-    {
-      SelectScope select_from(from.get(), captured.get());
-      SelectScope select_to(to.get(), scaled.get());
-      SetStretchBltMode(to.get(), ChooseStretchMode());
-      SetBrushOrgEx(to.get(), 0, 0, nullptr);
-      StretchBlt(to.get(), 0, 0, target_width, target_height, from.get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-    }
-    dib = ConvertToDib(screen.get(), scaled.get(), palette.get());
-  } else {
-    dib = ConvertToDib(screen.get(), captured.get(), palette.get());
+  // A bitmap like the screen's, as a capture would be, so that the conversion is the same.
+  MemoryDc render_dc(screen.get());
+  UniqueBitmap rendered(CreateCompatibleBitmap(screen.get(), outer.right - outer.left, outer.bottom - outer.top));
+  if (!render_dc || !rendered) return {};
+  {
+    SelectScope select(render_dc.get(), rendered.get());
+    PrintWindowTree(window, render_dc.get(), {0, 0});
   }
-  if (!dib) return {};
+  return EncodeSnapshot(rendered.get(), width, height);
+}
 
-  // 7. The file header, then the block.
-  std::vector<std::uint8_t> file = BmpFileHeader(dib->data(), dib->size());
-  file.insert(file.end(), dib->begin(), dib->end());
-  return file;
+}  // namespace
+
+// A snapshot that cannot get its memory is the empty result.
+std::vector<std::uint8_t> WindowSnapshot(HWND window, std::int32_t width, std::int32_t height) {
+  try {
+    return CapturedSnapshot(window, width, height);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+std::vector<std::uint8_t> RenderedWindowSnapshot(HWND window, std::int32_t width, std::int32_t height) {
+  try {
+    return RenderedSnapshot(window, width, height);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
 }
 
 }  // namespace varnelt

@@ -20,6 +20,9 @@ stop_xvfb() {
 
 # use_wine_prefix LOCALE [test]: points WINEPREFIX at build/wine/LOCALE (build/wine/test-LOCALE
 # for the tests), creating it when new.
+# The Chinese prefix draws the GUI font (MS Shell Dlg, which code page 936 maps to SimSun)
+# with AR PL SungtiL GB, whose metrics at 12 px are those of a Chinese Windows' SimSun, so
+# that what the tests measure and the screenshots show is what users there see.
 # The English prefix links the dialog fonts to the CJK font, as a Windows with East Asian
 # fonts does, so that Chinese text has glyphs there too.
 # The test prefixes run with no window manager. Wine's managed windows would then wait two
@@ -30,14 +33,19 @@ use_wine_prefix() {
   export WINEPREFIX="$BUILD/wine/${purpose:+$purpose-}$locale"
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
   export LANG="$locale" LC_ALL="$locale"
-  local version
-  version=$(cat /.varnelt-wine-version 2>/dev/null)
+  local version font
+  # The Wine version and this setup's own version: a change of either makes the prefix anew.
+  version="$(cat /.varnelt-wine-version 2>/dev/null); prefix setup 2"
   if [ "$(cat "$WINEPREFIX/.varnelt-ready" 2>/dev/null)" != "$version" ]; then
     log "creating Wine prefix ${WINEPREFIX#"$BUILD"/}"
     rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1
-    if [ "${locale%%.*}" != zh_CN ]; then
-      local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' font
+    if [ "${locale%%.*}" = zh_CN ]; then
+      for font in SimSun NSimSun; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /t REG_SZ /d 'AR PL SungtiL GB' /f >/dev/null 2>&1
+      done
+    else
+      local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
       for font in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif"; do
         wine reg add "$key" /v "$font" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
       done

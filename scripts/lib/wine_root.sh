@@ -6,7 +6,9 @@
 # mount namespace: every mount made for a run (/proc, /dev, the checkout) ends with it.
 
 WINE_ROOT="$CACHE/wine-root"
-WINE_ROOT_PACKAGES=(wine wine64 xvfb x11-utils xauth imagemagick fonts-wqy-microhei locales)
+# fonts-arphic-gbsn00lp: a Song face with the metrics of a Chinese Windows' GUI font at
+# 12 px (12 px per Chinese character, 6 per ASCII one, 12 px lines), drawn sharp.
+WINE_ROOT_PACKAGES=(wine wine64 xvfb x11-utils xauth imagemagick fonts-wqy-microhei fonts-arphic-gbsn00lp locales)
 # What the root was made from; a root made from anything else is made anew.
 WINE_ROOT_RECIPE="trixie minbase ${WINE_ROOT_PACKAGES[*]} libwine:i386-pe 1"
 

@@ -52,6 +52,7 @@ e2e() {
   VARNELT_EXPECT_MACHINE=$machine \
   VARNELT_BROKEN_TABLE_EXE=$(winepath -w "$win/tests/e2e/varnelt_broken_table.exe") \
   VARNELT_UNREADABLE_BLOCK_EXE=$(winepath -w "$win/tests/e2e/varnelt_unreadable_block.exe") \
+  VARNELT_FAILING_ALLOCATION_EXE=$(winepath -w "$win/tests/e2e/varnelt_failing_allocation.exe") \
   VARNELT_CAPTION_OUT="$(winepath -w "$BUILD/e2e")\\caption-$arch-$locale.bmp" \
   VARNELT_CAPTION_REFERENCE=$([ "$locale" != zh_CN.UTF-8 ] && echo "$(winepath -w "$BUILD/e2e")\\caption-$arch-zh_CN.UTF-8.bmp") \
     run_gtest "wine-$arch-$locale/e2e_tests.exe" timeout 900 wine "$DRIVER" "$@"
@@ -92,8 +93,9 @@ for locale in zh_CN.UTF-8 en_US.UTF-8; do
       [ "$can_x64" = 1 ] && e2e x86 "$locale" --gtest_filter='MainWindow*:Rendering*:*FatalError*'
     fi
   fi
+  # The 64-bit build's suite, less the out-of-memory rounds, which are the product's.
   if [ "$can_x64" = 1 ] && [ "$locale" = zh_CN.UTF-8 ]; then
-    e2e x64 "$locale"
+    e2e x64 "$locale" --gtest_filter='-OutOfMemory*'
   fi
   wineserver -k 2>/dev/null
 done

@@ -6,12 +6,14 @@
 #include <cstring>
 
 #include "tests/e2e/driver.h"
+#include "tests/e2e/saved_frame.h"
 #include "tests/win/win_test_support.h"
 
 namespace {
 
 using driver::Program;
 using Bytes = std::vector<std::uint8_t>;
+using namespace saved_frame;
 
 constexpr int kLoadButton = 130;
 constexpr int kSaveButton = 160;
@@ -26,21 +28,6 @@ std::wstring Folder(const wchar_t* variable) {
   if (folder.back() != L'\\') folder += L'\\';
   return folder;
 }
-
-std::uint32_t Pattern(int x, int y) {
-  return static_cast<std::uint32_t>((x * 7) % 256) << 16 | static_cast<std::uint32_t>((y * 3) % 250) << 8 | 0x40;
-}
-
-// Pixel (x, y) from the top of a saved 159x246 frame, 0x00RRGGBB.
-std::uint32_t FramePixel(const Bytes& file, int x, int y) {
-  const std::size_t at = 54 + static_cast<std::size_t>(245 - y) * 480 + static_cast<std::size_t>(x) * 3;
-  return static_cast<std::uint32_t>(file[at + 2]) << 16 | static_cast<std::uint32_t>(file[at + 1]) << 8 | file[at];
-}
-
-bool UnderBadge(int sx, int sy) { return sx >= 43 && sx < 55 && sy >= 6 && sy < 18; }
-
-bool IsBlackish(std::uint32_t c) { return (c >> 16 & 0xFF) < 40 && (c >> 8 & 0xFF) < 40 && (c & 0xFF) < 40; }
-bool IsReddish(std::uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) < 60 && (c & 0xFF) < 60; }
 
 // Reads a binary PPM into 0x00RRGGBB pixels.
 std::vector<std::uint32_t> ReadPpm(const std::wstring& path, int* width, int* height) {
@@ -120,26 +107,80 @@ TEST_F(LoadSaveTest, PictureOfTheSlotsSizeIsSavedExactlyInTheFrame) {
       0x9F, 0x00, 0x00, 0x00, 0xF6, 0x00, 0x00, 0x00, 0x01, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0xCD,
       0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
   EXPECT_EQ(std::memcmp(file.data(), header, 54), 0);
-  int wrong_border = 0, wrong_slot = 0;
-  for (int y = 0; y < 246; ++y) {
-    for (int x = 0; x < 159; ++x) {
-      const bool border = x < 9 || x >= 150 || y < 10 || y >= 236;
-      if (border) {
-        wrong_border += !IsBlackish(FramePixel(file, x, y));
-      } else if (!UnderBadge(x - 9, y - 10)) {
-        wrong_slot += FramePixel(file, x, y) != Pattern(x - 9, y - 10);
-      }
-    }
-  }
-  EXPECT_EQ(wrong_border, 0);
-  EXPECT_EQ(wrong_slot, 0);
-  // The badge's red frame at (52, 16) of the frame panel.
-  for (int i = 0; i < 12; ++i) {
-    EXPECT_TRUE(IsReddish(FramePixel(file, 52 + i, 16))) << i;
-    EXPECT_TRUE(IsReddish(FramePixel(file, 52, 16 + i))) << i;
-    EXPECT_TRUE(IsReddish(FramePixel(file, 63, 16 + i))) << i;
-  }
+  ExpectTheWholeFrameOfThePattern(file);
 }
+
+// What covers the frame on screen, or cuts it off, does not get into the saved file.
+struct Obstruction {
+  const char* what;
+  // Moves the main window or puts something over it; returns what to undo afterwards.
+  HWND (*apply)(HWND main_window);
+};
+
+LRESULT CALLBACK CoverProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_ERASEBKGND) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(reinterpret_cast<HDC>(wparam), &r, magenta);
+    DeleteObject(magenta);
+    return 1;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+// A magenta always-on-top window of the driver's, over the middle of the frame panel.
+HWND CoverTheFrame(HWND main_window) {
+  WNDCLASSW cover_class{};
+  cover_class.lpfnWndProc = CoverProc;
+  cover_class.hInstance = GetModuleHandleW(nullptr);
+  cover_class.lpszClassName = L"DriverCover";
+  RegisterClassW(&cover_class);
+  POINT at{20, 40};
+  ClientToScreen(main_window, &at);
+  HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"DriverCover", L"", WS_POPUP,
+                               at.x, at.y, 120, 150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ShowWindow(cover, SW_SHOWNOACTIVATE);
+  UpdateWindow(cover);
+  driver::Settle(300);
+  return cover;
+}
+
+HWND MoveLeftPartOffTheScreen(HWND main_window) {
+  RECT outer{};
+  GetWindowRect(main_window, &outer);
+  SetWindowPos(main_window, nullptr, -60, outer.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  driver::Settle(300);
+  return nullptr;
+}
+
+HWND MoveBottomPartOffTheScreen(HWND main_window) {
+  RECT outer{};
+  GetWindowRect(main_window, &outer);
+  SetWindowPos(main_window, nullptr, outer.left, GetSystemMetrics(SM_CYSCREEN) - 150, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  driver::Settle(300);
+  return nullptr;
+}
+
+class ObstructedSaveTest : public LoadSaveTest, public ::testing::WithParamInterface<Obstruction> {};
+
+TEST_P(ObstructedSaveTest, SavedFileIsTheWholeFrame) {
+  const std::wstring source = Path(L"slot-sized-covered.bmp");
+  ASSERT_TRUE(driver::WriteFileBytes(source, varnelt::test::MakeBmp24(141, 226, Pattern)));
+  Load(source);
+  const HWND made = GetParam().apply(window_);
+  const Bytes file = Save(L"saved-obstructed.bmp");
+  if (made != nullptr) DestroyWindow(made);
+  ASSERT_EQ(file.size(), 118134u);
+  ExpectTheWholeFrameOfThePattern(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, ObstructedSaveTest,
+                         ::testing::Values(Obstruction{"covered", CoverTheFrame},
+                                           Obstruction{"left_off_screen", MoveLeftPartOffTheScreen},
+                                           Obstruction{"bottom_off_screen", MoveBottomPartOffTheScreen}),
+                         [](const ::testing::TestParamInfo<Obstruction>& param_info) { return std::string(param_info.param.what); });
 
 TEST_F(LoadSaveTest, LargerPictureIsHalvedSmallerStretched) {
   const std::wstring large = Path(L"double.bmp");

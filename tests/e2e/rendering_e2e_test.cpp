@@ -78,6 +78,43 @@ class RenderingTest : public ::testing::Test {
   Pixels pixels_;
 };
 
+// The texts fit their labels at the metrics of a Chinese Windows' GUI font: 12 px lines,
+// 12 px per Chinese character and 6 px per ASCII one. The test prefix of the Chinese locale
+// has a font with exactly those metrics; the labels' own texts are measured with it.
+TEST_F(RenderingTest, TextsFitTheirLabelsAtChineseWindowsMetrics) {
+  if (GetACP() != 936) GTEST_SKIP() << "measured in the Chinese locale (code page 936) only";
+  HDC screen = GetDC(nullptr);
+  const HGDIOBJ previous = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen, &metrics);
+  SIZE han{}, latin{};
+  GetTextExtentPoint32W(screen, L"\u4E2D", 1, &han);
+  GetTextExtentPoint32W(screen, L"a", 1, &latin);
+  EXPECT_EQ(metrics.tmHeight, 12) << "the test prefix lacks the 12 px font";
+  EXPECT_EQ(han.cx, 12);
+  EXPECT_EQ(latin.cx, 6);
+
+  struct Line {
+    HWND label;
+    int width;
+  } lines[] = {{GetDlgItem(window_, 170), 64}, {GetDlgItem(window_, 180), 80}};
+  for (const Line& line : lines) {
+    const std::wstring text = driver::TextOf(line.label);
+    SIZE extent{};
+    GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+    EXPECT_LE(extent.cx, line.width) << "a red line does not fit its " << line.width << " px label";
+    EXPECT_GT(extent.cx, line.width / 2);
+  }
+  // The usage text, wrapped at its label's width, takes no more than the label's height.
+  const HWND usage = GetDlgItem(GetDlgItem(window_, 190), 200);
+  const std::wstring text = driver::TextOf(usage);
+  RECT box{0, 0, kUsage.right - kUsage.left, 0};
+  DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  EXPECT_LE(box.bottom, kUsage.bottom - kUsage.top);
+  SelectObject(screen, previous);
+  ReleaseDC(nullptr, screen);
+}
+
 TEST_F(RenderingTest, UsageTextIsBlackInsideTheHelpBox) {
   EXPECT_GT(Count(pixels_, kUsage, IsDark), 300);
   // Starts at the label's top-left corner.

@@ -43,10 +43,13 @@ class StressTest : public ::testing::Test {
     return dialog != nullptr && driver::ChooseFile(dialog, path, 8000, 0);
   }
 
-  // The counts once the worker of a stopped animation has gone.
+  // The counts once the worker of a stopped animation has gone and the last picture is
+  // painted.
   driver::ResourceCounts SettledCounts(const driver::ResourceCounts& expected) {
     driver::ResourceCounts now = driver::CountsOf(*program_);
-    for (int i = 0; i < 40 && (now.threads != expected.threads || now.handles != expected.handles); ++i) {
+    for (int i = 0; i < 40 && (now.threads != expected.threads || now.handles != expected.handles ||
+                               now.gdi_objects != expected.gdi_objects);
+         ++i) {
       driver::Settle(50);
       now = driver::CountsOf(*program_);
     }

@@ -468,3 +468,34 @@ TEST(GifRegressionTest, ReplaysFoundInputs) {
 
 }  // namespace
 }  // namespace varnelt
+
+namespace varnelt {
+namespace {
+
+// The player's cap on frame size: an 8-bit DIB the size of the logical screen.
+TEST(GifScreenImageBytes, IsTheDibOfTheLogicalScreen) {
+  const auto header = [](std::uint16_t w, std::uint16_t h) {
+    std::vector<std::uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0};
+    bytes[6] = static_cast<std::uint8_t>(w);
+    bytes[7] = static_cast<std::uint8_t>(w >> 8);
+    bytes[8] = static_cast<std::uint8_t>(h);
+    bytes[9] = static_cast<std::uint8_t>(h >> 8);
+    return bytes;
+  };
+  struct Case {
+    std::uint16_t width, height;
+    std::size_t bytes;
+  } cases[] = {{1, 1, 40 + 1024 + 4}, {4, 3, 40 + 1024 + 12}, {5, 2, 40 + 1024 + 16}, {0, 7, 0}, {7, 0, 0},
+               {65535, 65535, 40 + 1024 + std::size_t{65536} * 65535}};
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> gif = header(c.width, c.height);
+    EXPECT_EQ(GifScreenImageBytes(gif.data(), gif.size()), c.bytes) << c.width << "x" << c.height;
+  }
+  const std::vector<std::uint8_t> not_gif = {'G', 'I', 'X', '8', '9', 'a', 1, 0, 1, 0};
+  EXPECT_EQ(GifScreenImageBytes(not_gif.data(), not_gif.size()), 0u);
+  EXPECT_EQ(GifScreenImageBytes(not_gif.data(), 9), 0u);
+  EXPECT_EQ(GifScreenImageBytes(nullptr, 0), 0u);
+}
+
+}  // namespace
+}  // namespace varnelt

@@ -266,6 +266,21 @@ TEST_F(GifPlayerTest, OneImageIsAStillWithoutWorker) {
   EXPECT_EQ(PixelAt(panel->hwnd(), 5, 10), kWhite);  // the canvas, outside the image
 }
 
+// Frames are decoded no larger than the logical screen: a GIF whose every frame is declared
+// larger shows as no picture (the panel's grey), with no worker stepping through nothing.
+TEST_F(GifPlayerTest, FramesLargerThanTheScreenAreNoPicture) {
+  const Bytes one_huge = TinyGif(4, 4, {kRed, kGreen}, {SolidGifFrame(0, 0, 20, 30, 0)});
+  const Bytes two_huge = TinyGif(4, 4, {kRed, kGreen}, {SolidGifFrame(0, 0, 20, 30, 0), SolidGifFrame(0, 0, 30, 20, 1)});
+  for (const Bytes* gif : {&one_huge, &two_huge}) {
+    auto panel = CreatePicBox(PanelRecord(0, 0, 20, 30, 1, *gif), host(), 100);
+    ASSERT_TRUE(panel);
+    ShowNow(panel->hwnd());
+    Pump(200);
+    EXPECT_EQ(ProcessThreads(), threads_);
+    EXPECT_EQ(PixelAt(panel->hwnd(), 10, 10), kBackground);
+  }
+}
+
 TEST_F(GifPlayerTest, NewBytesWhilePlayingLeaveNoWorker) {
   auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1, ThreeColourGif()), host(), 100);
   ASSERT_TRUE(panel);

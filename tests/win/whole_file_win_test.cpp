@@ -37,9 +37,10 @@ class WholeFileTest : public ::testing::Test {
     return path;
   }
 
-  int TemporaryFiles() const {
+  // Temporary files of a write (vnt*) and backups of a replaced file (vnb*) left behind.
+  int TemporaryFiles(const wchar_t* pattern = L"vn?*.tmp") const {
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((folder_ + L"vnt*.tmp").c_str(), &found);
+    HANDLE search = FindFirstFileW((folder_ + pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
     int n = 0;
     do ++n;
@@ -133,6 +134,75 @@ TEST_F(WholeFileTest, ReplacedFileKeepsItsAttributes) {
   EXPECT_EQ(ReadWholeFile(path), fresh);
   EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
+
+// The system's replace failing half-way, as ReplaceFileW is documented to, after moving
+// files as it says it leaves them.
+HANDLE held_backup = INVALID_HANDLE_VALUE;
+
+BOOL WINAPI FailsKeepingBothNames(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+  return FALSE;
+}
+BOOL WINAPI FailsWithTheOldGone(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  DeleteFileW(replaced);
+  SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+  return FALSE;
+}
+BOOL WINAPI FailsWithTheOldMovedAside(LPCWSTR replaced, LPCWSTR, LPCWSTR backup, DWORD, LPVOID, LPVOID) {
+  MoveFileExW(replaced, backup, MOVEFILE_REPLACE_EXISTING);
+  SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+  return FALSE;
+}
+// As above, and the backup cannot be moved back either: something holds it open.
+BOOL WINAPI FailsWithTheOldMovedAsideAndHeld(LPCWSTR replaced, LPCWSTR, LPCWSTR backup, DWORD, LPVOID, LPVOID) {
+  MoveFileExW(replaced, backup, MOVEFILE_REPLACE_EXISTING);
+  held_backup = CreateFileW(backup, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+  return FALSE;
+}
+
+struct HalfwayFailure {
+  const char* what;
+  ReplaceFileFunction replace;
+  bool new_content_in_place;  // otherwise the old content is
+  int backups_left;           // a backup that could not be put back keeps the old content
+};
+
+class HalfwayReplaceTest : public WholeFileTest, public ::testing::WithParamInterface<HalfwayFailure> {
+ protected:
+  void TearDown() override {
+    SetReplaceFileForTesting(nullptr);
+    if (held_backup != INVALID_HANDLE_VALUE) CloseHandle(held_backup);
+    held_backup = INVALID_HANDLE_VALUE;
+    WholeFileTest::TearDown();
+  }
+};
+
+TEST_P(HalfwayReplaceTest, NeitherVersionIsLost) {
+  const Bytes old = {7, 7, 7}, fresh = {1, 2};
+  const std::wstring path = Put(L"target.bin", old);
+  SetReplaceFileForTesting(GetParam().replace);
+  EXPECT_FALSE(WriteWholeFile(path, {&fresh}));
+  SetReplaceFileForTesting(nullptr);
+  EXPECT_EQ(ReadWholeFile(path), GetParam().new_content_in_place ? fresh : old);
+  EXPECT_EQ(TemporaryFiles(L"vnt*.tmp"), 0);
+  EXPECT_EQ(TemporaryFiles(L"vnb*.tmp"), GetParam().backups_left);
+  if (GetParam().backups_left > 0) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder_ + L"vnb*.tmp").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_EQ(ReadWholeFile(folder_ + found.cFileName), old);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplaceFile, HalfwayReplaceTest,
+    ::testing::Values(HalfwayFailure{"both_keep_their_names", FailsKeepingBothNames, false, 0},
+                      HalfwayFailure{"old_gone", FailsWithTheOldGone, true, 0},
+                      HalfwayFailure{"old_moved_aside", FailsWithTheOldMovedAside, false, 0},
+                      HalfwayFailure{"old_moved_aside_and_held", FailsWithTheOldMovedAsideAndHeld, true, 1}),
+    [](const ::testing::TestParamInfo<HalfwayFailure>& param_info) { return std::string(param_info.param.what); });
 
 }  // namespace
 }  // namespace varnelt
