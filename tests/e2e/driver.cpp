@@ -4,6 +4,7 @@
 #include <winternl.h>
 
 #include <cstdint>
+#include <map>
 #include <cstdio>
 #include <vector>
 
@@ -252,21 +253,35 @@ void CountHandles(DWORD pid, ResourceCounts& counts) {
 // GDI objects. Windows counts them for GetGuiResources; Wine answers 0 there, but keeps
 // each process's objects in its own handle table, which the PEB points to: count the
 // table's entries in use.
-int GdiObjectsOf(HANDLE process) {
-  if (const DWORD counted = GetGuiResources(process, GR_GDIOBJECTS)) return static_cast<int>(counted);
+// The GDI handle table's entries in use, by object type (Wine's table; empty where the
+// table cannot be read).
+std::map<int, int> GdiTableTypes(HANDLE process) {
   // The layout of an entry is the 64-bit system's, for 32-bit processes too.
   constexpr std::size_t kEntrySize = 24, kTypeAt = 14, kEntries = 0x10000;
+  std::map<int, int> types;
   const std::uintptr_t table = GdiTableOf(process);
-  if (table == 0) return -1;
+  if (table == 0) return types;
   std::vector<std::uint8_t> entries(kEntrySize * kEntries);
   if (!ReadProcessMemory(process, reinterpret_cast<const void*>(table), entries.data(), entries.size(), nullptr))
-    return -1;
+    return types;
+  for (std::size_t i = 0; i < kEntries; ++i) {
+    if (const std::uint8_t type = entries[i * kEntrySize + kTypeAt]) ++types[type];
+  }
+  return types;
+}
+
+int GdiObjectsOf(HANDLE process) {
+  if (const DWORD counted = GetGuiResources(process, GR_GDIOBJECTS)) return static_cast<int>(counted);
+  const std::map<int, int> types = GdiTableTypes(process);
+  if (types.empty()) return -1;
   int count = 0;
-  for (std::size_t i = 0; i < kEntries; ++i) count += entries[i * kEntrySize + kTypeAt] != 0;
+  for (const auto& [type, n] : types) count += n;
   return count;
 }
 
 }  // namespace
+
+std::map<int, int> GdiObjectTypesOf(const Program& program) { return GdiTableTypes(program.process()); }
 
 ResourceCounts CountsOf(const Program& program) {
   ResourceCounts counts;

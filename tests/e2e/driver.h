@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ struct ResourceCounts {
   int gdi_objects = -1;
 };
 ResourceCounts CountsOf(const Program& program);
+// GDI objects by the object type Wine's GDI table gives them (for telling what differs);
+// empty where that table cannot be read.
+std::map<int, int> GdiObjectTypesOf(const Program& program);
 
 std::wstring ClassOf(HWND hwnd);
 std::wstring TextOf(HWND hwnd);

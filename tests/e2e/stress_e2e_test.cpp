@@ -3,6 +3,9 @@
 // and GDI objects must come back to where they were.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+
 #include <cstdio>
 
 #include "tests/e2e/driver.h"
@@ -15,6 +18,7 @@ constexpr int kLoadButton = 130;
 constexpr int kSaveButton = 160;
 constexpr int kLoads = 200;
 constexpr int kLoadsPerSave = 5;
+constexpr int kGdiNoise = 8;  // see the end of the test
 
 std::string Describe(const driver::ResourceCounts& c) {
   return std::to_string(c.threads) + " threads, " + std::to_string(c.handles) + " handles, " +
@@ -77,6 +81,7 @@ TEST_F(StressTest, AlternatingAnimatedAndStillGifsWithSavesLeakNothing) {
   ASSERT_TRUE(Through(kLoadButton, still));
   driver::Settle(300);
   const driver::ResourceCounts start = driver::CountsOf(*program_);
+  const std::map<int, int> start_types = driver::GdiObjectTypesOf(*program_);
   ASSERT_GT(start.threads, 0);
   ASSERT_GT(start.handles, 0);
   ASSERT_GE(start.registry_keys, 0);
@@ -103,7 +108,15 @@ TEST_F(StressTest, AlternatingAnimatedAndStillGifsWithSavesLeakNothing) {
   std::printf("start: %s\nend:   %s\n", Describe(start).c_str(), Describe(end).c_str());
   EXPECT_EQ(end.threads, start.threads);
   EXPECT_EQ(end.handles, start.handles);
-  EXPECT_EQ(end.gdi_objects, start.gdi_objects);
+  // Under Wine 10 the file dialog's shell image lists gain a few bitmaps over hundreds of
+  // rounds, and window update regions come and go (measured: bitmaps +2 to +4, regions
+  // -1 to +1). One object lost per Save would be 40, per Load 200.
+  EXPECT_LE(std::abs(end.gdi_objects - start.gdi_objects), kGdiNoise);
+  for (const auto& [type, n] : driver::GdiObjectTypesOf(*program_)) {
+    const auto was = start_types.find(type);
+    if (was == start_types.end() || was->second != n)
+      std::printf("GDI objects of type %d: %d -> %d\n", type, was == start_types.end() ? 0 : was->second, n);
+  }
   // The program opens no registry key. Wine's file dialog leaves its recent-folder key
   // open after each confirmed round; that is all the growth there may be.
   EXPECT_LE(end.registry_keys - start.registry_keys, kLoads + saves);

@@ -153,15 +153,22 @@ TEST_F(GifPlayerTest, ShowsTheFramesInOrderAndRoundAgain) {
   ASSERT_NE(first, runs.end());
   const std::uint32_t order[] = {kRed, kGreen, kBlue};
   std::size_t n = 0;
+  DWORD interior_ms = 0, interior = 0;
   for (auto it = first; it != runs.end(); ++it, ++n) {
     ASSERT_EQ(it->colour, order[n % 3]) << "run " << n;
-    // Every frame but the last one watched is shown at least about its 50 ms and not
-    // much longer (the machine may be busy).
+    // Every frame but the first and last one watched is shown, and not much longer than
+    // its 50 ms (the machine may be busy). When a frame reaches the screen late, the one
+    // before it looks longer and it looks shorter by as much: their mean is ~50 ms.
     if (it + 1 != runs.end() && it != first) {
-      EXPECT_GE(it->ms, 35u) << "run " << n;
+      EXPECT_GE(it->ms, 15u) << "run " << n;
       EXPECT_LE(it->ms, 250u) << "run " << n;
+      interior_ms += it->ms;
+      ++interior;
     }
   }
+  ASSERT_GT(interior, 0u);
+  EXPECT_GE(interior_ms / interior, 40u);
+  EXPECT_LE(interior_ms / interior, 100u);
   EXPECT_GE(n, 7u);  // more than two rounds in a second
   EXPECT_TRUE(ThreadsBecome(threads_ + 1));
 }
