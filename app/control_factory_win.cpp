@@ -1,4 +1,5 @@
-#include "app/control_win.h"
+#include "app/control_factory_win.h"
+
 #include "app/text_controls_win.h"
 #include "files/file_dialog_win.h"
 #include "imaging/pic_box_win.h"

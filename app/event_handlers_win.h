@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/layout_record.h"
+#include "groundwork/layout_record.h"
 
 namespace varnelt {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "app/event_handlers_win.h"
-#include "app/fatal_error_win.h"
-#include "app/layout_record.h"
+#include "groundwork/fatal_error_win.h"
+#include "groundwork/layout_record.h"
 #include "app/layout_source.h"
 #include "app/main_window_win.h"
 #include "app/startup_rules.h"
 #include "app/texts.h"
-#include "app/win_handles.h"
+#include "groundwork/win_handles.h"
 
 namespace varnelt {
 namespace {
@@ -131,6 +131,9 @@ int Application::MessageLoop() {
     do {
       const BOOL got = GetMessageA(&message, nullptr, 0, 0);
       if (got == 0) return static_cast<int>(message.wParam);
+      // -1: the system could not give a message at all (it does so for a bad window handle
+      // or message pointer, which this loop never passes). The loop ends there; the run
+      // ends as after WM_QUIT, with the exit code of a run that could not go on.
       if (got == -1) return static_cast<int>(kFatalExitCode);
       if (!PreTranslate(message)) {
         TranslateMessage(&message);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "app/fatal_error_win.h"
+#include "groundwork/fatal_error_win.h"
+#include "app/control_factory_win.h"
 #include "app/keyboard_rules.h"
 #include "app/startup_rules.h"
 #include "app/text_controls_win.h"
-#include "app/wide_text_win.h"
-#include "app/win_handles.h"
+#include "groundwork/wide_text_win.h"
+#include "groundwork/win_handles.h"
 
 namespace varnelt {
 namespace {

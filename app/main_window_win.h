@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/control_win.h"
-#include "app/layout_record.h"
+#include "groundwork/control_win.h"
+#include "groundwork/layout_record.h"
 #include "app/window_settings.h"
 
 namespace varnelt {

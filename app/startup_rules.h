@@ -1,6 +1,6 @@
 #pragma once
-// Start-up rules that need no window: the executable's folder, where the main window is
-// placed, and the text of the fatal error box.
+// Start-up rules that need no window: the executable's folder and where the main window
+// is placed.
 
 #include <cstdint>
 #include <string>
@@ -37,9 +37,5 @@ Size LayoutClientSize(std::int32_t outer_width, std::int32_t outer_height);
 // truncates toward zero, as C++ integer division does.
 Point CentredOrigin(std::int32_t screen_width, std::int32_t screen_height,
                     std::int32_t width = kMainWindowWidth, std::int32_t height = kMainWindowHeight);
-
-// The fatal error box's text (GBK): the heading, then "错误代码：<code>" when the code is
-// not 0, then "错误信息：<message>" when the message is not empty.
-std::string FatalBoxText(const std::string& message, std::int32_t error_code);
 
 }  // namespace varnelt

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/settings_block.h"
+#include "groundwork/settings_block.h"
 #include "app/window_settings.h"
 
 namespace varnelt {

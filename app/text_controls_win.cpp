@@ -1,14 +1,14 @@
 #include "app/text_controls_win.h"
 
-#include "app/fatal_error_win.h"
+#include "groundwork/fatal_error_win.h"
 
 #include <commctrl.h>
 
 #include <cstring>
 
 #include "app/text_control_settings.h"
-#include "app/wide_text_win.h"
-#include "app/win_handles.h"
+#include "groundwork/wide_text_win.h"
+#include "groundwork/win_handles.h"
 #include "app/window_settings.h"
 
 namespace varnelt {

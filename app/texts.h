@@ -25,18 +25,12 @@ inline constexpr char kCredit[] = "\xCD\xDF\xC4\xCE\xCC\xD8\xB3\xF6\xC6\xB7";  /
 inline constexpr char kContact[] = "\xCE\xA2\xD0\xC5\xA3\xBAvarnelt";      // 微信：varnelt
 inline constexpr char kWindowTitle[] = "Varnelt";
 
-// The fatal error box.
-inline constexpr char kErrorCaption[] = "\xB4\xED\xCE\xF3";                               // 错误
-inline constexpr char kFatalHeading[] = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n";  // 运行时出错!
-inline constexpr char kErrorCodeLabel[] = "\xB4\xED\xCE\xF3\xB4\xFA\xC2\xEB\xA3\xBA";      // 错误代码：
-inline constexpr char kErrorMessageLabel[] = "\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA";   // 错误信息：
+// What start-up reports in the fatal error box.
 // 载入窗口模板数据段出错!
 inline constexpr char kLayoutUnreadable[] =
     "\xD4\xD8\xC8\xEB\xB4\xB0\xBF\xDA\xC4\xA3\xB0\xE5\xCA\xFD\xBE\xDD\xB6\xCE\xB3\xF6\xB4\xED!";
 // 载入启动窗口失败
 inline constexpr char kStartupWindowFailed[] = "\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC";
-// 分配 %d 字节内存失败!
-inline constexpr char kOutOfMemoryFormat[] = "\xB7\xD6\xC5\xE4 %d \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!";
 
 // The save dialog's filter: BMP图片(*.bmp)|*.bmp|
 inline constexpr char kBmpFilter[] = "BMP\xCD\xBC\xC6\xAC(*.bmp)|*.bmp|";

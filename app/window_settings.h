@@ -5,11 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/settings_block.h"
+#include "groundwork/settings_block.h"
 
 namespace varnelt {
-
-inline constexpr std::uint32_t kDefaultColour = 0xFF000000;  // the system's button face
 
 struct WindowSettings {
   static constexpr std::uint32_t kVersion = 6;

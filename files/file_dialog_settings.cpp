@@ -1,6 +1,6 @@
 #include "files/file_dialog_settings.h"
 
-#include "app/settings_block.h"
+#include "groundwork/settings_block.h"
 
 namespace varnelt {
 namespace {

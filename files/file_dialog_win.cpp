@@ -6,7 +6,7 @@
 #include <array>
 #include <cwchar>
 
-#include "app/wide_text_win.h"
+#include "groundwork/wide_text_win.h"
 #include "files/file_dialog_settings.h"
 
 namespace varnelt {

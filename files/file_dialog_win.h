@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/control_win.h"
+#include "groundwork/control_win.h"
 
 namespace varnelt {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/win_handles.h"
+#include "groundwork/win_handles.h"
 
 namespace varnelt {
 namespace {

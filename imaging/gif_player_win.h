@@ -20,7 +20,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/win_handles.h"
+#include "groundwork/win_handles.h"
 #include "imaging/gif_composer.h"
 #include "imaging/gif_engine.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/win_handles.h"
+#include "groundwork/win_handles.h"
 
 #include "imaging/decoded_picture.h"
 

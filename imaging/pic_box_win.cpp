@@ -3,8 +3,8 @@
 #include <new>
 #include <optional>
 
-#include "app/fatal_error_win.h"
-#include "app/win_handles.h"
+#include "groundwork/fatal_error_win.h"
+#include "groundwork/win_handles.h"
 #include "imaging/decode_picture.h"
 #include "imaging/gif_player_win.h"
 #include "imaging/icon_win.h"
@@ -210,7 +210,12 @@ class PicBox final : public Control {
 
   void TakeUp(const std::uint8_t* data, std::size_t size) {
     // While the animate setting is in force a GIF goes to animated playback; the shown
-    // picture is then only a marker of kind GIF with no size or pixels.
+    // picture is then only a marker of kind GIF with no size or pixels. A GIF of one image
+    // goes there too and shows as a still on the player's canvas: the logical screen in
+    // white with the image at its offsets and its transparent pixels left white, as every
+    // frame of an animation is shown. (The still-picture path, used when the setting is
+    // off, puts the image at the screen's top-left corner on white, its offsets and its
+    // transparency not applied.)
     if (animate_in_force_ && SniffPictureKind(data, size) == PictureKind::kGif) {
       player_ = GifPlayer::TakeUp(hwnd_, data, size, current_mode_);
       if (player_) shown_ = ShownPicture{DecodedPicture{PictureKind::kGif, 0, 0, {}, {}}, {}};

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/control_win.h"
+#include "groundwork/control_win.h"
 
 namespace varnelt {
 

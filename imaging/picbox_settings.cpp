@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/settings_block.h"
+#include "groundwork/settings_block.h"
 
 namespace varnelt {
 

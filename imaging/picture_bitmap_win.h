@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/win_handles.h"
+#include "groundwork/win_handles.h"
 #include "imaging/decoded_picture.h"
 
 namespace varnelt {

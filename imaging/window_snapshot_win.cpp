@@ -5,7 +5,7 @@
 #include <new>
 #include <optional>
 
-#include "app/win_handles.h"
+#include "groundwork/win_handles.h"
 #include "imaging/bmp_file.h"
 #include "imaging/picture_bitmap_win.h"
 

@@ -2,7 +2,7 @@
 // and tables that cannot be read.
 #include <gtest/gtest.h>
 
-#include "app/layout_record.h"
+#include "groundwork/layout_record.h"
 #include "app/main_layout.h"
 #include "app/texts.h"
 

@@ -2,7 +2,7 @@
 // versions above the highest read, blocks that end early, and older versions.
 #include <gtest/gtest.h>
 
-#include "app/settings_block.h"
+#include "groundwork/settings_block.h"
 #include "app/text_control_settings.h"
 #include "app/window_settings.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/allocation.h"
+#include "groundwork/allocation.h"
 #include "app/layout_source.h"
 #include "app/main_layout.h"
 

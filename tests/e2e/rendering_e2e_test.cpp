@@ -246,9 +246,11 @@ TEST_F(RenderingTest, ButtonCaptionHasRealGlyphsInEveryLocale) {
   const Ink ink = InkOf(caption);
   EXPECT_GT(ink.count, 60);
   EXPECT_GT(ink.inside_share, 0.3) << "the caption looks like replacement boxes";
-  std::wstring out = driver::ProgramPath(L"VARNELT_CAPTION_OUT");
-  if (out.empty()) out = L"caption-check.bmp";
-  ASSERT_TRUE(driver::WriteBmp(out, caption));
+  // scripts/test has the capture written under build/ for the other locale's run.
+  const std::wstring out = driver::ProgramPath(L"VARNELT_CAPTION_OUT");
+  if (!out.empty()) {
+    ASSERT_TRUE(driver::WriteBmp(out, caption));
+  }
 
   const std::wstring reference_path = driver::ProgramPath(L"VARNELT_CAPTION_REFERENCE");
   if (reference_path.empty()) return;

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/layout_record.h"
+#include "groundwork/layout_record.h"
 #include "imaging/gif_composer.h"
 #include "imaging/pic_box_win.h"
 #include "imaging/picbox_settings.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/layout_record.h"
+#include "groundwork/layout_record.h"
 #include "imaging/pic_box_win.h"
 #include "files/whole_file_win.h"
 #include "imaging/picbox_settings.h"

@@ -2,7 +2,7 @@
 // non-pictures, child panels kept visible, the picture property and the border styles.
 #include <gtest/gtest.h>
 
-#include "app/layout_record.h"
+#include "groundwork/layout_record.h"
 #include "imaging/pic_box_win.h"
 #include "imaging/picbox_settings.h"
 #include "tests/win/win_test_support.h"

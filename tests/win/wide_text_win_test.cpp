@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/texts.h"
-#include "app/wide_text_win.h"
+#include "groundwork/wide_text_win.h"
 
 namespace varnelt {
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/win/win_test_support.h"
 
-#include "app/win_handles.h"
+#include "groundwork/win_handles.h"
 #include "imaging/picbox_settings.h"
 
 namespace varnelt::test {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/layout_record.h"
+#include "groundwork/layout_record.h"
 
 namespace varnelt::test {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_block.h"
+#include "groundwork/settings_block.h"
 
 namespace varnelt {
 

@@ -1,12 +1,9 @@
-#include "app/fatal_error_win.h"
+#include "groundwork/fatal_error_win.h"
 
 #include <windows.h>
 
-#include <cstdio>
-
-#include "app/startup_rules.h"
-#include "app/texts.h"
-#include "app/wide_text_win.h"
+#include "groundwork/fatal_error_text.h"
+#include "groundwork/wide_text_win.h"
 
 namespace varnelt {
 namespace {
@@ -30,12 +27,7 @@ void FatalErrorBox(const std::string& message, std::int32_t error_code) {
   ExitProcess(kFatalExitCode);
 }
 
-void OutOfMemoryBox(std::size_t bytes_asked) {
-  char message[128];
-  // The count as the box has always shown it: a signed 32-bit decimal.
-  std::snprintf(message, sizeof message, texts::kOutOfMemoryFormat, static_cast<int>(bytes_asked));
-  FatalErrorBox(message, 0);
-}
+void OutOfMemoryBox(std::size_t bytes_asked) { FatalErrorBox(OutOfMemoryMessage(bytes_asked), 0); }
 
 OutOfMemoryHandler SetOutOfMemoryHandlerForTesting(OutOfMemoryHandler handler) {
   const OutOfMemoryHandler previous = out_of_memory_handler;

@@ -1,4 +1,4 @@
-#include "app/settings_block.h"
+#include "groundwork/settings_block.h"
 
 #include <cstring>
 

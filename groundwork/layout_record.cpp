@@ -1,4 +1,4 @@
-#include "app/layout_record.h"
+#include "groundwork/layout_record.h"
 
 namespace varnelt {
 namespace {

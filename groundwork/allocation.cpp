@@ -1,4 +1,4 @@
-#include "app/allocation.h"
+#include "groundwork/allocation.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/wide_text_win.h"
+#include "groundwork/wide_text_win.h"
 
 #include <windows.h>
 

@@ -1,6 +1,4 @@
-#include "app/control_win.h"
-
-#include "app/window_settings.h"
+#include "groundwork/control_win.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/allocation.h"
+#include "groundwork/allocation.h"
 
 namespace varnelt {
 

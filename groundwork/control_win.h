@@ -1,5 +1,5 @@
 #pragma once
-// A control of the main window, as every kind plugs into the layout: made from its layout
+// A control of a layout window, as every kind plugs into the layout: made from its layout
 // record (common part and settings block) as a hidden child window, addressed by layout id,
 // its settings read and written by number (0 to 7 common, 8 on the kind's own).
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <variant>
 
-#include "app/layout_record.h"
+#include "groundwork/layout_record.h"
 
 namespace varnelt {
 
@@ -77,9 +77,5 @@ T* WindowObject(HWND hwnd, UINT message, LPARAM lparam) {
   }
   return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
-
-// Makes a control of the record's kind as a hidden child of `parent` with the control id;
-// nothing when its settings block cannot be read or its window cannot be made.
-std::unique_ptr<Control> CreateControl(const UnitRecord& unit, HWND parent, int control_id);
 
 }  // namespace varnelt

@@ -15,6 +15,10 @@ namespace varnelt {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A colour setting (0x00BBGGRR); this value stands for the system's button-face colour,
+// looked up at each use.
+inline constexpr std::uint32_t kDefaultColour = 0xFF000000;
+
 class SettingsWriter {
  public:
   SettingsWriter& U32(std::uint32_t value);
