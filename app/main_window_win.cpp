@@ -6,14 +6,13 @@
 #include "app/control_factory_win.h"
 #include "app/keyboard_rules.h"
 #include "app/startup_rules.h"
+#include "app/window_settings.h"
 #include "app/text_controls_win.h"
 #include "groundwork/wide_text_win.h"
 #include "groundwork/win_handles.h"
 
 namespace varnelt {
 namespace {
-
-constexpr DWORD kMainWindowStyle = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;  // 0x02C80000
 
 HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
 
@@ -63,16 +62,17 @@ bool MainWindow::CreateWindowAndControls(HICON big_icon, HICON small_icon) {
   // 1. The window, hidden, sized so that its client area is the one the layout was drawn
   // for, and centred on the primary screen when its start position says so.
   const Size client = LayoutClientSize(self.width, self.height);
+  const WindowStyles styles = MainWindowStyles(settings_);
   RECT outer{0, 0, client.width, client.height};
-  AdjustWindowRectEx(&outer, kMainWindowStyle, FALSE, 0);
+  AdjustWindowRectEx(&outer, styles.style, FALSE, styles.ex_style);
   const int width = outer.right - outer.left;
   const int height = outer.bottom - outer.top;
   Point origin{self.left, self.top};
   if (settings_.start_position == 1) {
     origin = CentredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height);
   }
-  hwnd_ = CreateWindowExW(0, kMainWindowClass, WideFromGbk(settings_.title).c_str(), kMainWindowStyle, origin.x,
-                          origin.y, width, height, nullptr, nullptr, ThisModule(), this);
+  hwnd_ = CreateWindowExW(styles.ex_style, kMainWindowClass, WideFromGbk(settings_.title).c_str(), styles.style,
+                          origin.x, origin.y, width, height, nullptr, nullptr, ThisModule(), this);
   if (hwnd_ == nullptr) return false;
   // The system may still give another client size (a wrapped caption, say): correct by
   // the difference, keeping the place.
@@ -84,6 +84,7 @@ bool MainWindow::CreateWindowAndControls(HICON big_icon, HICON small_icon) {
     SetWindowPos(hwnd_, nullptr, 0, 0, width + missing_width, height + missing_height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  if (!settings_.movable) DeleteMenu(GetSystemMenu(hwnd_, FALSE), SC_MOVE, MF_BYCOMMAND);
   if (big_icon != nullptr) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon));
   if (small_icon != nullptr) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);

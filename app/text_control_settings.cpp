@@ -6,6 +6,18 @@ namespace {
 constexpr std::uint32_t kDtCenter = 0x1, kDtRight = 0x2, kDtVCenter = 0x4, kDtBottom = 0x8;
 constexpr std::uint32_t kDtWordBreak = 0x10, kDtSingleLine = 0x20, kDtNoClip = 0x100;
 
+constexpr std::uint32_t kBsDefPushButton = 0x1, kBsGroupBox = 0x7, kBsBitmap = 0x80;
+constexpr std::uint32_t kBsLeft = 0x100, kBsRight = 0x200, kBsCenter = 0x300;
+constexpr std::uint32_t kBsTop = 0x400, kBsBottom = 0x800, kBsVCenter = 0xC00;
+constexpr std::uint32_t kBsMultiline = 0x2000, kWsTabStop = 0x10000;
+
+std::uint32_t Horizontal(std::int32_t alignment) {
+  return alignment == 1 ? kBsCenter : alignment == 2 ? kBsRight : kBsLeft;
+}
+std::uint32_t Vertical(std::int32_t alignment) {
+  return alignment == 1 ? kBsVCenter : alignment == 2 ? kBsBottom : kBsTop;
+}
+
 }  // namespace
 
 Bytes LabelSettings::Write() const {
@@ -82,6 +94,23 @@ std::uint32_t LabelDrawTextFlags(const LabelSettings& label) {
   if (label.vertical_alignment == 1) flags |= kDtVCenter;
   if (label.vertical_alignment == 2) flags |= kDtBottom;
   return flags;
+}
+
+BorderStyles LabelBorderStyles(const LabelSettings& label) {
+  if (label.border_style < 1 || label.border_style > 5) return {};
+  return BorderStylesFor(label.border_style);
+}
+
+std::uint32_t GroupBoxStyle(const GroupBoxSettings& group) {
+  return kBsGroupBox | Horizontal(group.caption_alignment);
+}
+
+std::uint32_t ButtonStyle(const ButtonSettings& button) {
+  std::uint32_t style = kWsTabStop | kBsMultiline | Horizontal(button.horizontal_alignment) |
+                        Vertical(button.vertical_alignment);
+  if (button.button_type == 1) style |= kBsDefPushButton;
+  if (!button.picture.empty()) style |= kBsBitmap;
+  return style;
 }
 
 }  // namespace varnelt

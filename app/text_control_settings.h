@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "groundwork/border_styles.h"
 #include "groundwork/settings_block.h"
 #include "app/window_settings.h"
 
@@ -65,5 +66,18 @@ struct ButtonSettings {
 // The DrawText format flags of a label: DT_NOCLIP and the horizontal alignment, then
 // DT_WORDBREAK | DT_VCENTER with word wrap, else DT_SINGLELINE and the vertical alignment.
 std::uint32_t LabelDrawTextFlags(const LabelSettings& label);
+
+// The window styles each kind is created with, from its settings (numeric Win32 values,
+// so that they are checked without Windows):
+// - label: the border table's styles for border styles 1 to 5 (border style 6, an edge in
+//   three colours, is one of the label looks this program does not draw, with the text
+//   effects, gradients and background pictures; the label is then made without edge);
+// - group box: BS_GROUPBOX with BS_LEFT, BS_CENTER or BS_RIGHT for caption alignment 0-2;
+// - button: WS_TABSTOP and BS_MULTILINE, BS_LEFT/BS_CENTER/BS_RIGHT and
+//   BS_TOP/BS_VCENTER/BS_BOTTOM for its alignments, BS_DEFPUSHBUTTON for button type 1,
+//   BS_BITMAP when it has a picture.
+BorderStyles LabelBorderStyles(const LabelSettings& label);
+std::uint32_t GroupBoxStyle(const GroupBoxSettings& group);
+std::uint32_t ButtonStyle(const ButtonSettings& button);
 
 }  // namespace varnelt

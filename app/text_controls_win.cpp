@@ -10,6 +10,8 @@
 #include "groundwork/wide_text_win.h"
 #include "groundwork/win_handles.h"
 #include "app/window_settings.h"
+#include "imaging/decode_picture.h"
+#include "imaging/picture_bitmap_win.h"
 
 namespace varnelt {
 
@@ -23,6 +25,27 @@ HMENU ControlIdMenu(int control_id) {
 
 HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
 
+// A kind's own font: its 60-byte LOGFONTA, made with the default character set, default
+// output and clipping precision, proof quality and default pitch; none when it has none.
+UniqueFont FontFromSetting(const Bytes& setting) {
+  if (setting.size() < sizeof(LOGFONTA)) return {};
+  LOGFONTA font{};
+  std::memcpy(&font, setting.data(), sizeof font);
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  font.lfQuality = PROOF_QUALITY;
+  font.lfPitchAndFamily = DEFAULT_PITCH;
+  return UniqueFont(CreateFontIndirectA(&font));
+}
+
+// Sets a system control's font: its own, kept by `owner`, or the stock DEFAULT_GUI_FONT.
+void SetControlFont(HWND control, const Bytes& setting, UniqueFont& owner) {
+  owner = FontFromSetting(setting);
+  const HGDIOBJ font = owner ? static_cast<HGDIOBJ>(owner.get()) : GetStockObject(DEFAULT_GUI_FONT);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
 // A label: a window of the program's own class that fills its background and draws its
 // text with DrawText on every paint.
 class Label final : public Control {
@@ -32,7 +55,9 @@ class Label final : public Control {
 
   bool Create(HWND parent, int control_id) {
     if (!RegisterOwnWindowClass(kLabelClass, &Label::WndProc)) return false;
-    hwnd_ = CreateWindowExW(0, kLabelClass, WideFromGbk(settings_.text).c_str(), ChildStyle(unit_, 0), unit_.left,
+    const BorderStyles border = LabelBorderStyles(settings_);
+    hwnd_ = CreateWindowExW(border.ex_style, kLabelClass, WideFromGbk(settings_.text).c_str(),
+                            ChildStyle(unit_, border.style), unit_.left,
                             unit_.top, unit_.width, unit_.height, parent, ControlIdMenu(control_id), ThisModule(),
                             this);
     return hwnd_ != nullptr;
@@ -62,17 +87,7 @@ class Label final : public Control {
     FillRect(paint.dc(), &paint.area(), background.get());
     if (settings_.text.empty()) return;
 
-    UniqueFont own_font;
-    if (settings_.font.size() >= sizeof(LOGFONTA)) {
-      LOGFONTA font{};
-      std::memcpy(&font, settings_.font.data(), sizeof font);
-      font.lfCharSet = DEFAULT_CHARSET;
-      font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-      font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-      font.lfQuality = PROOF_QUALITY;
-      font.lfPitchAndFamily = DEFAULT_PITCH;
-      own_font.reset(CreateFontIndirectA(&font));
-    }
+    const UniqueFont own_font = FontFromSetting(settings_.font);
     SelectScope font(paint.dc(), own_font ? static_cast<HGDIOBJ>(own_font.get()) : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(paint.dc(), TRANSPARENT);
     SetTextColor(paint.dc(), static_cast<COLORREF>(settings_.text_colour & 0x00FFFFFF));
@@ -97,11 +112,11 @@ class GroupBox final : public Control {
 
   bool Create(HWND parent, int control_id) {
     hwnd_ = CreateWindowExW(0, L"BUTTON", WideFromGbk(settings_.caption).c_str(),
-                            ChildStyle(unit_, BS_LEFT | BS_GROUPBOX), unit_.left, unit_.top, unit_.width,
+                            ChildStyle(unit_, GroupBoxStyle(settings_)), unit_.left, unit_.top, unit_.width,
                             unit_.height, parent, ControlIdMenu(control_id), ThisModule(), nullptr);
     if (hwnd_ == nullptr) return false;
     brush_.reset(CreateSolidBrush(ResolveColour(settings_.background_colour)));
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SetControlFont(hwnd_, settings_.font, font_);
     return SetWindowSubclass(hwnd_, &GroupBox::SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
   }
 
@@ -133,6 +148,7 @@ class GroupBox final : public Control {
 
   GroupBoxSettings settings_;
   UniqueBrush brush_;
+  UniqueFont font_;
 };
 
 // A plain push button of the system's BUTTON class; its click raises event 0.
@@ -141,13 +157,20 @@ class Button final : public Control {
   Button(const UnitRecord& unit, ButtonSettings settings) : Control(unit), settings_(std::move(settings)) {}
 
   bool Create(HWND parent, int control_id) {
-    const DWORD style = WS_TABSTOP | BS_MULTILINE | BS_CENTER | BS_VCENTER |
-                        (settings_.button_type == 1 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    hwnd_ = CreateWindowExW(0, L"BUTTON", WideFromGbk(settings_.caption).c_str(), ChildStyle(unit_, style),
-                            unit_.left, unit_.top, unit_.width, unit_.height, parent, ControlIdMenu(control_id),
-                            ThisModule(), nullptr);
+    hwnd_ = CreateWindowExW(0, L"BUTTON", WideFromGbk(settings_.caption).c_str(),
+                            ChildStyle(unit_, ButtonStyle(settings_)), unit_.left, unit_.top, unit_.width,
+                            unit_.height, parent, ControlIdMenu(control_id), ThisModule(), nullptr);
     if (hwnd_ == nullptr) return false;
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SetControlFont(hwnd_, settings_.font, font_);
+    // A picture shows instead of the caption; one that does not decode leaves the button
+    // blank, as the system draws a bitmap button without a bitmap.
+    if (!settings_.picture.empty()) {
+      if (auto decoded = DecodePicture(settings_.picture.data(), settings_.picture.size())) {
+        WindowDc screen(nullptr);
+        picture_ = CreatePictureBitmap(screen.get(), *decoded);
+        SendMessageW(hwnd_, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_.get()));
+      }
+    }
     return true;
   }
 
@@ -161,6 +184,8 @@ class Button final : public Control {
 
  private:
   ButtonSettings settings_;
+  UniqueFont font_;
+  UniqueBitmap picture_;
 };
 
 template <typename Kind, typename Settings>

@@ -35,4 +35,24 @@ std::optional<WindowSettings> WindowSettings::Read(const Bytes& block) {
   return s;
 }
 
+WindowStyles MainWindowStyles(const WindowSettings& window) {
+  constexpr std::uint32_t kPopup = 0x80000000, kClipChildren = 0x02000000, kCaption = 0x00C00000,
+                          kBorder = 0x00800000, kSysMenu = 0x00080000, kThickFrame = 0x00040000,
+                          kMinimizeBox = 0x00020000, kMaximizeBox = 0x00010000, kTopmost = 0x00000008;
+  WindowStyles styles;
+  styles.style = kClipChildren;
+  bool caption = true;
+  switch (window.border_style) {
+    case 0: styles.style |= kPopup; caption = false; break;
+    case 1: styles.style |= kPopup | kBorder; caption = false; break;
+    case 3: styles.style |= kCaption | kThickFrame; break;
+    default: styles.style |= kCaption; break;
+  }
+  if (caption && window.control_box) styles.style |= kSysMenu;
+  if (caption && window.minimize_button) styles.style |= kMinimizeBox;
+  if (caption && window.maximize_button) styles.style |= kMaximizeBox;
+  if (window.always_on_top) styles.ex_style |= kTopmost;
+  return styles;
+}
+
 }  // namespace varnelt

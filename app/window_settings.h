@@ -43,4 +43,18 @@ struct WindowSettings {
   static std::optional<WindowSettings> Read(const Bytes& block);
 };
 
+// The main window's styles from its settings. WS_CLIPCHILDREN always; by border style
+// 0 no frame (WS_POPUP), 1 a single line (WS_POPUP | WS_BORDER), 2 a caption with the fixed
+// dialog frame (WS_CAPTION), 3 a caption with a sizing frame (WS_CAPTION | WS_THICKFRAME),
+// any other value as 2; WS_SYSMENU for the control box and the minimize and maximize boxes
+// where asked for (they need the caption); WS_EX_TOPMOST when always on top. Movable
+// leaves the system menu's Move item; the window takes it out otherwise. This layout's
+// window: 0x02C80000, extended 0.
+struct WindowStyles {
+  std::uint32_t style = 0;
+  std::uint32_t ex_style = 0;
+  bool operator==(const WindowStyles&) const = default;
+};
+WindowStyles MainWindowStyles(const WindowSettings& window);
+
 }  // namespace varnelt

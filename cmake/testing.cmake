@@ -1,3 +1,5 @@
+enable_testing()
+
 # GoogleTest: Debian's build natively; compiled from /usr/src/googletest for the Windows
 # builds, whose tests run under Wine.
 if(WIN32)
@@ -20,4 +22,7 @@ function(varnelt_test name)
     target_link_options(${name} PRIVATE -mconsole)
   endif()
   set_property(GLOBAL APPEND PROPERTY VARNELT_TESTS ${name})
+  if(NOT WIN32)
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
 endfunction()

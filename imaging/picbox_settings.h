@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "groundwork/border_styles.h"
+
 namespace varnelt {
 
 struct PicBoxSettings {
@@ -36,16 +38,7 @@ struct PicBoxSettings {
   static std::optional<PicBoxSettings> Read(const std::vector<std::uint8_t>& block);
 };
 
-// The property clamps: border styles above 5 become 5 and below 0 become 0; display modes
-// are kept within 0..2 the same way.
-std::int32_t ClampBorderStyle(std::int32_t value);
+// Display modes above 2 become 2 and below 0 become 0 (border styles: border_styles.h).
 std::int32_t ClampDisplayMode(std::int32_t value);
-
-// The window styles a border style adds: extended styles and WS_BORDER.
-struct BorderStyles {
-  std::uint32_t ex_style = 0;
-  std::uint32_t style = 0;
-};
-BorderStyles BorderStylesFor(std::int32_t border_style);
 
 }  // namespace varnelt

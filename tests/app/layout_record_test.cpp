@@ -9,28 +9,56 @@
 namespace varnelt {
 namespace {
 
-TEST(LayoutRecords, MainLayoutRoundTrips) {
-  const std::vector<UnitRecord> units = MainLayoutUnits();
+// Every field of every record comes back as written: the main layout, with the fields
+// it leaves empty (remark, tag, tab order, a pointer other than the default) filled in
+// differently for each unit, so that a reader that skipped one would show.
+TEST(LayoutRecords, EveryFieldRoundTrips) {
+  std::vector<UnitRecord> units = MainLayoutUnits();
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    UnitRecord& u = units[i];
+    u.remark = "remark " + std::to_string(i);
+    u.tag = "tag " + std::to_string(i * 7);
+    u.tab_order = static_cast<std::int32_t>(i) - 3;
+    u.mouse_pointer = Bytes{static_cast<std::uint8_t>(i), 1, 2, 3, 4, static_cast<std::uint8_t>(0xF0 + i)};
+  }
   const Bytes table = WriteLayoutTable(units);
   const auto read = ReadLayoutTable(table.data(), table.size());
   ASSERT_TRUE(read);
   ASSERT_EQ(read->size(), units.size());
   for (std::size_t i = 0; i < units.size(); ++i) {
+    SCOPED_TRACE(i);
     const UnitRecord& a = units[i];
     const UnitRecord& b = (*read)[i];
-    EXPECT_EQ(a.layout_id, b.layout_id);
-    EXPECT_EQ(a.kind, b.kind);
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.left, b.left);
-    EXPECT_EQ(a.top, b.top);
-    EXPECT_EQ(a.width, b.width);
-    EXPECT_EQ(a.height, b.height);
-    EXPECT_EQ(a.parent_id, b.parent_id);
-    EXPECT_EQ(a.child_ids, b.child_ids);
-    EXPECT_EQ(a.mouse_pointer, Bytes(4, 0));
-    EXPECT_EQ(a.state, b.state);
-    EXPECT_EQ(a.events, b.events);
-    EXPECT_EQ(a.settings, b.settings);
+    EXPECT_EQ(b.layout_id, a.layout_id);
+    EXPECT_EQ(b.kind, a.kind);
+    EXPECT_EQ(b.name, a.name);
+    EXPECT_EQ(b.remark, a.remark);
+    EXPECT_EQ(b.left, a.left);
+    EXPECT_EQ(b.top, a.top);
+    EXPECT_EQ(b.width, a.width);
+    EXPECT_EQ(b.height, a.height);
+    EXPECT_EQ(b.parent_id, a.parent_id);
+    EXPECT_EQ(b.child_ids, a.child_ids);
+    EXPECT_EQ(b.mouse_pointer, a.mouse_pointer);
+    EXPECT_EQ(b.tag, a.tag);
+    EXPECT_EQ(b.state, a.state);
+    EXPECT_EQ(b.tab_order, a.tab_order);
+    EXPECT_EQ(b.events, a.events);
+    EXPECT_EQ(b.settings, a.settings);
+  }
+}
+
+// The main layout itself: empty tags and remarks, tab order 0 and the default pointer, 4
+// zero bytes, everywhere.
+TEST(LayoutRecords, MainLayoutHoldsTheDefaults) {
+  const Bytes table = MainLayoutTable();
+  const auto read = ReadLayoutTable(table.data(), table.size());
+  ASSERT_TRUE(read);
+  for (const UnitRecord& u : *read) {
+    EXPECT_EQ(u.mouse_pointer, Bytes(4, 0));
+    EXPECT_TRUE(u.tag.empty());
+    EXPECT_TRUE(u.remark.empty());
+    EXPECT_EQ(u.tab_order, 0);
   }
 }
 

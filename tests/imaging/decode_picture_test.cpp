@@ -52,21 +52,22 @@ TEST(DecodePicture, NothingForEmptyShortOrUnknownBytes) {
 }
 
 // Every file under regressions/ once crashed, hung or overran a decoder. Each must now
-// decode quietly, and any picture must have its kind's layout.
+// decode to what expected.txt says, and any picture must have its kind's layout.
 TEST(DecodePicture, ReplaysRegressionInputs) {
-  const std::filesystem::path root = std::filesystem::path(VARNELT_SOURCE_DIR) / "tests/imaging/regressions";
-  ASSERT_TRUE(std::filesystem::is_directory(root)) << root;
-  std::size_t replayed = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file() || entry.path().filename() == "README.md") continue;
-    const auto bytes = testing::ReadFileBytes(entry.path().string());
-    ASSERT_TRUE(bytes) << entry.path();
+  const auto inputs = testing::RegressionInputs(VARNELT_SOURCE_DIR);
+  ASSERT_FALSE(inputs.empty()) << "no regression inputs under tests/imaging/regressions";
+  const std::string root = std::string(VARNELT_SOURCE_DIR) + "/tests/imaging/regressions/";
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.path);
+    ASSERT_NE(input.expected, "missing") << "add its expected outcome to regressions/expected.txt";
+    const auto bytes = testing::ReadFileBytes(root + input.path);
+    ASSERT_TRUE(bytes);
     const auto picture = DecodePicture(bytes->data(), bytes->size());
-    ++replayed;
+    EXPECT_EQ(testing::Outcome(picture.has_value(), picture ? picture->width : 0, picture ? picture->height : 0),
+              input.expected);
     if (!picture || picture->kind == PictureKind::kIcon || picture->kind == PictureKind::kCursor) continue;
-    EXPECT_TRUE(testing::PictureToRgb(*picture)) << entry.path() << ": block does not fit its kind's layout";
+    EXPECT_TRUE(testing::PictureToRgb(*picture)) << "block does not fit its kind's layout";
   }
-  std::printf("replayed %zu regression inputs\n", replayed);
 }
 
 }  // namespace

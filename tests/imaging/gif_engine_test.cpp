@@ -13,16 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/imaging/picture_fixtures.h"
+
 namespace varnelt {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Fixtures come from tests/imaging/make_gif_fixtures.sh, in $VARNELT_FIXTURES/gif. Without
-// the variable the tests that need them skip; with it, a missing fixture fails.
+// Fixtures come from tests/imaging/make_gif_fixtures.sh, in $VARNELT_FIXTURES/gif or the
+// native build's own fixture folder; a test that finds none fails.
 std::filesystem::path FixturePath(const std::string& name) {
-  const char* dir = std::getenv("VARNELT_FIXTURES");
-  if (dir == nullptr || *dir == '\0') return {};
+  const std::string dir = testing::FixtureFolder();
+  if (dir.empty()) return {};
   return std::filesystem::path(dir) / "gif" / name;
 }
 
@@ -37,7 +39,7 @@ bool ReadFile(const std::filesystem::path& path, Bytes* bytes) {
   Bytes var;                                                                        \
   do {                                                                              \
     const std::filesystem::path path_ = FixturePath(name);                          \
-    if (path_.empty()) GTEST_SKIP() << "VARNELT_FIXTURES is not set";               \
+    ASSERT_FALSE(path_.empty()) << testing::kNoFixtures;                            \
     ASSERT_TRUE(ReadFile(path_, &var)) << "missing fixture " << path_.string();     \
   } while (0)
 
@@ -434,24 +436,27 @@ TEST(GifHandBuiltTest, HugeEmptyImageIsQuick) {
   const auto start = std::chrono::steady_clock::now();
   auto picture = DecodeStaticGif(gif.data(), gif.size());
   const auto took = std::chrono::steady_clock::now() - start;
-  if (picture) {
-    EXPECT_EQ(picture->pixels.data()[1064], 1);
-    EXPECT_EQ(picture->pixels.data()[1064 + 2], 0);
-  }
+  ASSERT_TRUE(picture) << "a 16383x16383 image is within the pixel-block limit";
+  EXPECT_EQ(picture->pixels.data()[1064], 1);
+  EXPECT_EQ(picture->pixels.data()[1064 + 2], 0);
   EXPECT_LT(took, std::chrono::seconds(5));
 }
 
-// Every file in the regression folders, once found by fuzzing, decodes and walks without
-// fault (the sanitizer build turns any fault into a failure).
+// Every file in the regression folders, once found by fuzzing, decodes as a still to what
+// expected.txt says and walks without fault (the sanitizer build turns any fault into a
+// failure).
 TEST(GifRegressionTest, ReplaysFoundInputs) {
+  const auto inputs = testing::RegressionInputs(VARNELT_SOURCE_DIR);
+  ASSERT_FALSE(inputs.empty()) << "no regression inputs under tests/imaging/regressions";
   const std::filesystem::path root = std::filesystem::path(VARNELT_SOURCE_DIR) / "tests/imaging/regressions";
-  std::size_t count = 0;
-  if (!std::filesystem::exists(root)) GTEST_SKIP() << "no regression inputs";
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.path);
+    ASSERT_NE(input.expected, "missing") << "add its expected outcome to regressions/expected.txt";
     Bytes bytes;
-    ASSERT_TRUE(ReadFile(entry.path(), &bytes));
-    DecodeStaticGif(bytes.data(), bytes.size());
+    ASSERT_TRUE(ReadFile(root / input.path, &bytes));
+    const auto still = DecodeStaticGif(bytes.data(), bytes.size());
+    EXPECT_EQ(testing::Outcome(still.has_value(), still ? still->width : 0, still ? still->height : 0),
+              input.expected);
     GifEngine engine;
     if (engine.Open(bytes.data(), bytes.size(), GifEngine::Mode::kAnimated) == GifError::kOk) {
       // As the fuzz target walks: 64 frames, or until 512 MiB of frames were made.
@@ -461,9 +466,7 @@ TEST(GifRegressionTest, ReplaysFoundInputs) {
         if (engine.NextFrame(&frame) == GifError::kOk) made += frame.dib.size();
       }
     }
-    ++count;
   }
-  EXPECT_GT(count, 0u);
 }
 
 }  // namespace

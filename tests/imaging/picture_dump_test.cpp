@@ -50,7 +50,7 @@ class PictureDump : public ::testing::Test {
 };
 
 TEST_F(PictureDump, PrintsKindAndSizeAndWritesTheReferencePixels) {
-  if (!testing::FixturesConfigured()) GTEST_SKIP() << "VARNELT_FIXTURES is not set";
+  ASSERT_TRUE(testing::FixturesConfigured()) << testing::kNoFixtures;
   struct Case {
     const char* name;
     const char* line;
@@ -72,7 +72,7 @@ TEST_F(PictureDump, PrintsKindAndSizeAndWritesTheReferencePixels) {
 }
 
 TEST_F(PictureDump, IconsPrintTheChosenEntryAndWriteNoPixels) {
-  if (!testing::FixturesConfigured()) GTEST_SKIP() << "VARNELT_FIXTURES is not set";
+  ASSERT_TRUE(testing::FixturesConfigured()) << testing::kNoFixtures;
   const DumpResult icon = RunDump(testing::FixturePath("icon_png.ico"), Out());
   EXPECT_EQ(icon.status, 0);
   EXPECT_EQ(icon.out, "kind=3 width=256 height=256 entry=1\n");

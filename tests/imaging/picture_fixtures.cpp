@@ -3,20 +3,51 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 namespace varnelt::testing {
 
-bool FixturesConfigured() {
+std::string FixtureFolder() {
   const char* dir = std::getenv("VARNELT_FIXTURES");
-  return dir != nullptr && *dir != '\0';
+  if (dir != nullptr && *dir != '\0') return dir;
+#ifdef VARNELT_BUILT_FIXTURES
+  return VARNELT_BUILT_FIXTURES;
+#else
+  return {};
+#endif
 }
 
-std::string FixturePath(const std::string& name) {
-  const char* dir = std::getenv("VARNELT_FIXTURES");
-  return std::string(dir != nullptr ? dir : "") + "/" + name;
+bool FixturesConfigured() { return !FixtureFolder().empty(); }
+
+std::string FixturePath(const std::string& name) { return FixtureFolder() + "/" + name; }
+
+std::vector<RegressionInput> RegressionInputs(const std::string& source_dir) {
+  const std::filesystem::path root = std::filesystem::path(source_dir) / "tests/imaging/regressions";
+  std::map<std::string, std::string> expected;
+  std::ifstream list(root / "expected.txt");
+  for (std::string line; std::getline(list, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string path, outcome;
+    if (fields >> path >> outcome) expected[path] = outcome;
+  }
+  std::vector<RegressionInput> inputs;
+  if (!std::filesystem::is_directory(root)) return inputs;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().parent_path() == root) continue;
+    const std::string path = entry.path().lexically_relative(root).generic_string();
+    const auto found = expected.find(path);
+    inputs.push_back({path, found == expected.end() ? "missing" : found->second});
+  }
+  return inputs;
+}
+
+std::string Outcome(bool decoded, std::int32_t width, std::int32_t height) {
+  return decoded ? std::to_string(width) + "x" + std::to_string(height) : "none";
 }
 
 std::optional<Bytes> ReadFileBytes(const std::string& path) {

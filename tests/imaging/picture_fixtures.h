@@ -1,8 +1,10 @@
 #pragma once
-// Shared by the decoder tests: loading the fixtures that make_fixtures.sh writes into
-// $VARNELT_FIXTURES, reading reference PPMs, and comparing a decoded picture with one.
+// Shared by the decoder tests: loading the fixtures that make_fixtures.sh and
+// make_gif_fixtures.sh write, reading reference PPMs, and comparing a decoded picture with
+// one.
 //
-// Without VARNELT_FIXTURES a fixture test is skipped; with it, a missing fixture fails.
+// The fixtures are in $VARNELT_FIXTURES, or else in the folder the native build makes them
+// in. A test that finds none fails and says how to make them.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,13 @@ namespace varnelt::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// $VARNELT_FIXTURES, or the native build's own fixture folder; empty when neither is.
+std::string FixtureFolder();
 bool FixturesConfigured();
+// What a test without fixtures says.
+inline constexpr char kNoFixtures[] =
+    "no fixtures: make them with tests/imaging/make_fixtures.sh DIR and make_gif_fixtures.sh DIR, and set "
+    "VARNELT_FIXTURES=DIR (the native build and scripts/test do both)";
 std::string FixturePath(const std::string& name);
 std::optional<Bytes> ReadFileBytes(const std::string& path);
 
@@ -35,6 +43,16 @@ std::optional<RgbImage> ParsePpm(const Bytes& bytes);
 // nothing when the block does not have that layout's size. Icons have no pixels.
 std::optional<RgbImage> PictureToRgb(const DecodedPicture& picture);
 
+// The regression inputs under tests/imaging/regressions with the outcome expected.txt
+// gives each ("none", or WIDTHxHEIGHT); an input without a line there gets "missing".
+struct RegressionInput {
+  std::string path;      // relative to the regressions folder
+  std::string expected;  // "none", "WxH" or "missing"
+};
+std::vector<RegressionInput> RegressionInputs(const std::string& source_dir);
+// The outcome of a decode in the same words.
+std::string Outcome(bool decoded, std::int32_t width, std::int32_t height);
+
 // A test name from a fixture file name: the name without its extension.
 std::string FixtureTestName(const ::testing::TestParamInfo<std::string>& param);
 
@@ -43,10 +61,10 @@ std::string FixtureTestName(const ::testing::TestParamInfo<std::string>& param);
 
 }  // namespace varnelt::testing
 
-// Loads fixture NAME into a Bytes variable VAR, skipping the test when no fixture folder
-// is configured and failing it when the file is missing.
+// Loads fixture NAME into a Bytes variable VAR; fails the test when there is no fixture
+// folder or no such file.
 #define VARNELT_LOAD_FIXTURE(var, name)                                                        \
-  if (!::varnelt::testing::FixturesConfigured()) GTEST_SKIP() << "VARNELT_FIXTURES is not set"; \
+  ASSERT_TRUE(::varnelt::testing::FixturesConfigured()) << ::varnelt::testing::kNoFixtures;   \
   const auto var##_loaded = ::varnelt::testing::ReadFileBytes(::varnelt::testing::FixturePath(name)); \
   ASSERT_TRUE(var##_loaded.has_value()) << "missing fixture " << ::varnelt::testing::FixturePath(name); \
   const ::varnelt::testing::Bytes& var = *var##_loaded

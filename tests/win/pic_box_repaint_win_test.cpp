@@ -28,7 +28,8 @@ double PaintMilliseconds(HWND panel) {
 
 TEST(PicBoxRepaint, LargePhotoRepaintsWithinTenMilliseconds) {
   const char* fixtures = std::getenv("VARNELT_E2E_FIXTURES");
-  if (fixtures == nullptr) GTEST_SKIP() << "VARNELT_E2E_FIXTURES is not set";
+  ASSERT_NE(fixtures, nullptr) << "VARNELT_E2E_FIXTURES is not set: make the fixtures with "
+                                  "tests/e2e/make_e2e_fixtures.sh DIR and set it to DIR (scripts/test does both)";
   std::wstring path(fixtures, fixtures + std::strlen(fixtures));
   path += L"\\large.jpg";
   FILE* in = _wfopen(path.c_str(), L"rb");
