@@ -340,7 +340,9 @@ TEST_F(LoadSaveTest, SavingOverAFileAsksThenReplacesIt) {
   HWND dialog = Click(kSaveButton);
   ASSERT_NE(dialog, nullptr);
   ASSERT_FALSE(driver::ChooseFile(dialog, target, 1500)) << "no question before replacing";
-  ASSERT_TRUE(ConfirmReplace(*program_, dialog));
+  // Nothing is written while the question waits for its answer.
+  EXPECT_EQ(driver::ReadFileBytes(target), Bytes(200000, 0x55));
+  ASSERT_TRUE(ConfirmReplace(*program_, dialog)) << "no replace question to answer";
   driver::Settle(500);
   const Bytes file = driver::ReadFileBytes(target);
   EXPECT_EQ(file.size(), 118134u);  // nothing of the longer old content is left
@@ -354,7 +356,9 @@ TEST_F(LoadSaveTest, ReadOnlyTargetIsLeftAsItWas) {
   ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
   HWND dialog = Click(kSaveButton);
   ASSERT_NE(dialog, nullptr);
-  if (!driver::ChooseFile(dialog, target, 1500)) ConfirmReplace(*program_, dialog);
+  // The file exists, so the replace question comes first; the write after Yes fails.
+  ASSERT_FALSE(driver::ChooseFile(dialog, target, 1500)) << "no question before replacing";
+  ASSERT_TRUE(ConfirmReplace(*program_, dialog)) << "no replace question to answer";
   driver::Settle(800);
   EXPECT_EQ(driver::ReadFileBytes(target), old);
   SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -225,8 +225,17 @@ TEST_F(MainWindowTest, SystemMenuCloseCloses) {
   EXPECT_EQ(program_->WaitForExit(), std::optional<DWORD>(0));
 }
 
+// Log-off and shutdown are not refused, and asking changes nothing: the window stays and
+// the program goes on.
 TEST_F(MainWindowTest, EndSessionQueryIsNotRefused) {
-  EXPECT_NE(SendMessageW(window_, WM_QUERYENDSESSION, 0, 0), 0);
+  for (LPARAM reason : {LPARAM{0}, static_cast<LPARAM>(ENDSESSION_LOGOFF)}) {
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutW(window_, WM_QUERYENDSESSION, 0, reason, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+    EXPECT_NE(answer, 0u) << "refused, reason " << reason;
+  }
+  driver::Settle(200);
+  EXPECT_TRUE(IsWindowVisible(window_));
+  EXPECT_FALSE(program_->WaitForExit(0).has_value());
 }
 
 }  // namespace

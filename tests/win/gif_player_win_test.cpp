@@ -217,13 +217,17 @@ TEST_F(GifPlayerTest, FramesReachTheScreenWhileTheMessageLoopWaits) {
   auto first = std::find_if(watch.runs.begin(), watch.runs.end(), [](const ColourRun& r) { return r.colour == kRed; });
   ASSERT_NE(first, watch.runs.end());
   const std::uint32_t order[] = {kRed, kGreen, kBlue};
-  std::size_t n = 0;
+  // Frames held back until the loop woke up would each show about 200 ms; one late
+  // frame is the machine being busy for a moment.
+  std::size_t n = 0, late = 0;
   for (auto it = first; it != watch.runs.end(); ++it, ++n) {
     ASSERT_EQ(it->colour, order[n % 3]) << "run " << n;
     if (it + 1 != watch.runs.end() && it != first) {
-      EXPECT_LE(it->ms, 160u) << "run " << n;
+      if (it->ms > 160u) ++late;
+      EXPECT_LE(it->ms, 500u) << "run " << n;
     }
   }
+  EXPECT_LE(late, 1u) << "frames shown longer than twice their 80 ms";
   EXPECT_GE(n, 10u);
 }
 

@@ -13,22 +13,51 @@ using test::Pump;
 // Row y of the test window has the colour RowColour(y) (0x00BBGGRR).
 COLORREF RowColour(int y) { return RGB(y, 255 - y, (y * 7) & 0xFF); }
 
+void PaintRows(HWND hwnd, HDC dc) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  for (int y = 0; y < r.bottom; ++y) {
+    HBRUSH brush = CreateSolidBrush(RowColour(y));
+    RECT row{0, y, r.right, y + 1};
+    FillRect(dc, &row, brush);
+    DeleteObject(brush);
+  }
+}
+
+// Paints the rows for WM_PAINT and, into the caller's context, for WM_PRINTCLIENT.
 LRESULT CALLBACK RowsProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    RECT r{};
-    GetClientRect(hwnd, &r);
-    for (int y = 0; y < r.bottom; ++y) {
-      HBRUSH brush = CreateSolidBrush(RowColour(y));
-      RECT row{0, y, r.right, y + 1};
-      FillRect(dc, &row, brush);
-      DeleteObject(brush);
-    }
+    PaintRows(hwnd, dc);
     EndPaint(hwnd, &ps);
     return 0;
   }
+  if (message == WM_PRINTCLIENT) {
+    PaintRows(hwnd, reinterpret_cast<HDC>(wparam));
+    return 0;
+  }
   return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+// A window filled with one colour, always on top.
+LRESULT CALLBACK CoverProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_ERASEBKGND) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(reinterpret_cast<HDC>(wparam), &r, magenta);
+    DeleteObject(magenta);
+    return 1;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+// The colour of pixel (x, y), from the top, of a BMP file of the given width.
+COLORREF FilePixel(const std::vector<std::uint8_t>& file, int width, int height, int x, int y) {
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  const std::size_t at = 54 + static_cast<std::size_t>(height - 1 - y) * stride + static_cast<std::size_t>(x) * 3;
+  return RGB(file[at + 2], file[at + 1], file[at]);
 }
 
 class SnapshotTest : public ::testing::Test {
@@ -75,6 +104,52 @@ TEST_F(SnapshotTest, FrameSizedFileIsByteExact) {
       ASSERT_EQ(file[at + 2], GetRValue(c)) << "row " << y << " x " << x;
     }
   }
+}
+
+// The copy is of the whole window: its border too, not only its client area.
+TEST_F(SnapshotTest, WholeWindowIsCopiedWithItsBorder) {
+  HWND bordered = CreateWindowExW(0, L"VarneltRows", L"", WS_POPUP | WS_BORDER | WS_VISIBLE, 200, 20, 161, 248,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(bordered, nullptr);
+  UpdateWindow(bordered);
+  Pump(200);
+  RECT client{};
+  GetClientRect(bordered, &client);
+  ASSERT_EQ(client.right, 159);  // a one-pixel border all round
+  const std::vector<std::uint8_t> file = WindowSnapshot(bordered, 0, 0);
+  DestroyWindow(bordered);
+  ASSERT_EQ(file.size(), 54u + 484u * 248u);
+  EXPECT_EQ(Get32(file, 18), 161u);
+  EXPECT_EQ(Get32(file, 22), 248u);
+  // The border's corner is not the client area's first row, which starts one pixel in.
+  EXPECT_NE(FilePixel(file, 161, 248, 0, 0), RowColour(0));
+  EXPECT_EQ(FilePixel(file, 161, 248, 1, 1), RowColour(0));
+  EXPECT_EQ(FilePixel(file, 161, 248, 80, 100), RowColour(99));
+}
+
+// The rendered snapshot is what the window draws, whatever covers it on the screen. (On
+// Windows the screen copy holds what covers it; Wine copies each window's own surface.)
+TEST_F(SnapshotTest, RenderedSnapshotIsTheWindowsOwnDrawing) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &CoverProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VarneltCover";
+  RegisterClassW(&wc);
+  HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"VarneltCover", L"", WS_POPUP | WS_VISIBLE, 40, 60, 60, 80, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(cover, nullptr);
+  UpdateWindow(cover);
+  Pump(200);
+  const std::vector<std::uint8_t> rendered = RenderedWindowSnapshot(window_, 159, 246);
+  DestroyWindow(cover);
+  ASSERT_EQ(rendered.size(), 118134u);
+  // (30, 50) of the window, at (20, 20) on the screen, lies under the cover.
+  EXPECT_EQ(FilePixel(rendered, 159, 246, 30, 50), RowColour(50));
+  int wrong = 0;
+  for (int y = 0; y < 246; ++y)
+    for (int x = 0; x < 159; x += 7) wrong += FilePixel(rendered, 159, 246, x, y) != RowColour(y);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_TRUE(RenderedWindowSnapshot(nullptr, 159, 246).empty());
 }
 
 TEST_F(SnapshotTest, SizeRules) {
