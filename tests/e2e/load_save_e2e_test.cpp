@@ -117,31 +117,11 @@ struct Obstruction {
   HWND (*apply)(HWND main_window);
 };
 
-LRESULT CALLBACK CoverProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_ERASEBKGND) {
-    RECT r{};
-    GetClientRect(hwnd, &r);
-    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
-    FillRect(reinterpret_cast<HDC>(wparam), &r, magenta);
-    DeleteObject(magenta);
-    return 1;
-  }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
 // A magenta always-on-top window of the driver's, over the middle of the frame panel.
 HWND CoverTheFrame(HWND main_window) {
-  WNDCLASSW cover_class{};
-  cover_class.lpfnWndProc = CoverProc;
-  cover_class.hInstance = GetModuleHandleW(nullptr);
-  cover_class.lpszClassName = L"DriverCover";
-  RegisterClassW(&cover_class);
   POINT at{20, 40};
   ClientToScreen(main_window, &at);
-  HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"DriverCover", L"", WS_POPUP,
-                               at.x, at.y, 120, 150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  ShowWindow(cover, SW_SHOWNOACTIVATE);
-  UpdateWindow(cover);
+  HWND cover = varnelt::test::ShowMagentaCover(RECT{at.x, at.y, at.x + 120, at.y + 150});
   driver::Settle(300);
   return cover;
 }

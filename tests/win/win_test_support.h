@@ -36,6 +36,34 @@ void Pump(DWORD ms = 50);
 // The colours (0x00RRGGBB) that `window`'s client area shows now, top row first.
 std::vector<std::uint32_t> ReadClient(HWND window, int* width, int* height);
 
+// A magenta always-on-top pop-up over `screen_rect` that takes no activation, shown now;
+// the caller destroys it. Header-only, for the end-to-end driver too.
+inline LRESULT CALLBACK MagentaCoverProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_ERASEBKGND) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(reinterpret_cast<HDC>(wparam), &r, magenta);
+    DeleteObject(magenta);
+    return 1;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+inline HWND ShowMagentaCover(const RECT& screen_rect) {
+  WNDCLASSW cover_class{};
+  cover_class.lpfnWndProc = &MagentaCoverProc;
+  cover_class.hInstance = GetModuleHandleW(nullptr);
+  cover_class.lpszClassName = L"VarneltTestCover";
+  RegisterClassW(&cover_class);
+  HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"VarneltTestCover", L"",
+                               WS_POPUP, screen_rect.left, screen_rect.top, screen_rect.right - screen_rect.left,
+                               screen_rect.bottom - screen_rect.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+                               nullptr);
+  ShowWindow(cover, SW_SHOWNOACTIVATE);
+  UpdateWindow(cover);
+  return cover;
+}
+
 // A 24-bit bottom-up BMP file of width x height whose pixel (x, y), counted from the top,
 // has the colour colour(x, y) as 0x00RRGGBB.
 template <typename Colour>

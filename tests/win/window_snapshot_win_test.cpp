@@ -40,19 +40,6 @@ LRESULT CALLBACK RowsProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-// A window filled with one colour, always on top.
-LRESULT CALLBACK CoverProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_ERASEBKGND) {
-    RECT r{};
-    GetClientRect(hwnd, &r);
-    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
-    FillRect(reinterpret_cast<HDC>(wparam), &r, magenta);
-    DeleteObject(magenta);
-    return 1;
-  }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
 // The colour of pixel (x, y), from the top, of a BMP file of the given width.
 COLORREF FilePixel(const std::vector<std::uint8_t>& file, int width, int height, int x, int y) {
   const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
@@ -130,15 +117,8 @@ TEST_F(SnapshotTest, WholeWindowIsCopiedWithItsBorder) {
 // The rendered snapshot is what the window draws, whatever covers it on the screen. (On
 // Windows the screen copy holds what covers it; Wine copies each window's own surface.)
 TEST_F(SnapshotTest, RenderedSnapshotIsTheWindowsOwnDrawing) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = &CoverProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"VarneltCover";
-  RegisterClassW(&wc);
-  HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"VarneltCover", L"", WS_POPUP | WS_VISIBLE, 40, 60, 60, 80, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND cover = test::ShowMagentaCover(RECT{40, 60, 100, 140});
   ASSERT_NE(cover, nullptr);
-  UpdateWindow(cover);
   Pump(200);
   const std::vector<std::uint8_t> rendered = RenderedWindowSnapshot(window_, 159, 246);
   DestroyWindow(cover);
