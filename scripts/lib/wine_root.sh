@@ -25,18 +25,18 @@ ensure_wine_root() {
   mkdir -p "$LOGS"
   : >"$out"
   # --one-file-system: never follow into anything still mounted there.
-  rm -rf --one-file-system "$new" "$WINE_ROOT"
-  step "debootstrap trixie" "$out.debootstrap" debootstrap --variant=minbase trixie "$new" "$main" || return 1
+  as_root rm -rf --one-file-system "$new" "$WINE_ROOT"
+  step "debootstrap trixie" "$out.debootstrap" as_root debootstrap --variant=minbase trixie "$new" "$main" || return 1
   printf 'Types: deb\nURIs: %s\nSuites: trixie trixie-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\nTypes: deb\nURIs: %s\nSuites: trixie-security\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$main" "$security" >"$new/etc/apt/sources.list.d/debian.sources"
-  rm -f "$new/etc/apt/sources.list"
-  for l in zh_CN en_US; do echo "$l.UTF-8 UTF-8"; done >"$new/etc/locale.gen"
-  cp "$ROOT/scripts/lib/wine_root_setup.sh" "$new/tmp/setup.sh"
+    "$main" "$security" | as_root tee "$new/etc/apt/sources.list.d/debian.sources" >/dev/null
+  as_root rm -f "$new/etc/apt/sources.list"
+  printf 'zh_CN.UTF-8 UTF-8\nen_US.UTF-8 UTF-8\n' | as_root tee "$new/etc/locale.gen" >/dev/null
+  as_root cp "$ROOT/scripts/lib/wine_root_setup.sh" "$new/tmp/setup.sh"
   step "installing Wine 10 in the Debian 13 root" "$out" \
     enter_root "$new" --network /bin/bash /tmp/setup.sh "${WINE_ROOT_PACKAGES[@]}" || return 1
-  rm -f "$new/tmp/setup.sh"
-  echo "$WINE_ROOT_RECIPE" >"$new/.varnelt-recipe"
-  mv "$new" "$WINE_ROOT"
+  as_root rm -f "$new/tmp/setup.sh"
+  echo "$WINE_ROOT_RECIPE" | as_root tee "$new/.varnelt-recipe" >/dev/null
+  as_root mv "$new" "$WINE_ROOT"
   log "$(cat "$WINE_ROOT/.varnelt-wine-version")"
 }
 
@@ -61,10 +61,10 @@ enter_root() {
   done
   [ $x11 -eq 1 ] && pass+=("DISPLAY=$DISPLAY")
   [ $x11 -eq 1 ] && [ -n "${XAUTHORITY:-}" ] && pass+=(XAUTHORITY=/root/.Xauthority)
-  mkdir -p "$root$ROOT" "$root/tmp/.X11-unix"
+  as_root mkdir -p "$root$ROOT" "$root/tmp/.X11-unix"
   # The mounts are made inside the new namespace, which is private (unshare's default),
   # so none of them is seen outside it or outlives it.
-  unshare --mount --fork -- /bin/bash -c '
+  as_root unshare --mount --fork -- /bin/bash -c '
     set -e
     root=$1 checkout=$2 network=$3 x11=$4 xauth=$5; shift 5
     mount -t proc proc "$root/proc"
