@@ -52,14 +52,17 @@ run_counted() {
 # save_results FILE / load_results FILE: hand the counts of a run made elsewhere (the Wine
 # stage inside the Debian 13 root) to this one.
 save_results() {
-  { echo "$PASSED"; echo "$FAILED"; printf '%s\n' "${FAILURES[@]}"; } >"$1"
+  { echo "$PASSED"; echo "$FAILED"; [ ${#FAILURES[@]} -eq 0 ] || printf '%s\n' "${FAILURES[@]}"; } >"$1"
 }
 load_results() {
   local file=$1 p f line
   { read -r p && read -r f; } <"$file" || return 1
   PASSED=$((PASSED + p))
   FAILED=$((FAILED + f))
-  while IFS= read -r line; do [ -n "$line" ] && FAILURES+=("$line"); done < <(tail -n +3 "$file")
+  while IFS= read -r line; do
+    if [ -n "$line" ]; then FAILURES+=("$line"); fi
+  done < <(tail -n +3 "$file")
+  return 0
 }
 
 print_summary() {
