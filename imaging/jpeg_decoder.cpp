@@ -41,9 +41,10 @@ Session& SessionOf(j_decompress_ptr cinfo) { return *static_cast<Session*>(cinfo
 void EmitMessage(j_common_ptr, int) {}
 void OutputMessage(j_common_ptr) {}
 
-// The source hands out the caller's bytes in place, a piece at a time. After the last
-// piece it supplies an end-of-image marker, as often as asked, so a cut-off file ends as
-// if complete; an empty file is an error.
+// The source hands out the caller's bytes in place, all that is left at once, so that the
+// library's fast Huffman path, which wants plenty of bytes buffered, stays on. After them
+// it supplies an end-of-image marker, as often as asked, so a cut-off file ends as if
+// complete; an empty file is an error.
 constexpr JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
 void InitSource(j_decompress_ptr) {}
@@ -60,7 +61,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
     s.source.bytes_in_buffer = sizeof kEndOfImage;
     return TRUE;
   }
-  const std::size_t piece = std::min(kJpegSourceChunkBytes, s.size - s.position);
+  const std::size_t piece = s.size - s.position;
   s.source.next_input_byte = s.data + s.position;
   s.source.bytes_in_buffer = piece;
   s.position += piece;

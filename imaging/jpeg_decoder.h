@@ -27,8 +27,6 @@ struct JpegFailure {
   int library_message = 0;  // the library's message code for kLibrary
 };
 
-// Data reach the library in pieces of at most this many bytes.
-inline constexpr std::size_t kJpegSourceChunkBytes = 4096;
 // A progressive file may have at most this many scans.
 inline constexpr int kJpegMaxScans = 500;
 // What the library may allocate for itself (coefficient buffers of progressive files).
