@@ -16,6 +16,8 @@ PACKAGES=(
   libjpeg62-turbo-dev libgtest-dev libbenchmark-dev googletest
   imagemagick libgif-dev giflib-tools libstb-dev libjpeg-turbo-progs netpbm python3 xxd
   debootstrap util-linux
+  meson pkg-config zlib1g-dev libspng-dev libpng-dev libwebp-dev libheif-dev
+  webp libheif-examples libavif-bin
 )
 
 log() { printf '== %s\n' "$*" >&2; }
@@ -131,7 +133,14 @@ ensure_libjpeg_cross() {
     step "build libjpeg-turbo for $target" "$out.build" cmake --build "$work" --target install -j "$JOBS" || return 1
   done
   printf '%s\n' "$version" >"$CACHE/libjpeg-turbo/VERSION"
-  echo "libjpeg-turbo $version (Debian source package, static)" >"$LOGS/third-party-versions.txt"
+  record_third_party_version libjpeg-turbo "$version (Debian source package libjpeg-turbo, static)"
+}
+
+# record_third_party_version NAME TEXT: puts the line "NAME TEXT" in
+# build/logs/third-party-versions.txt in place of the one there for NAME.
+record_third_party_version() {
+  local file="$LOGS/third-party-versions.txt"
+  { grep -v "^$1 " "$file" 2>/dev/null || true; echo "$1 $2"; } >"$file.new" && mv "$file.new" "$file"
 }
 
 # Configure (once) and build one of the project's builds; TARGETS, when set, limits the
@@ -155,5 +164,8 @@ build_tree() {
 
 windows_build_args() {
   local target=$1
-  echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchain-$target.cmake -DVARNELT_JPEG_PREFIX=$CACHE/libjpeg-turbo/$target"
+  echo "-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/toolchain-$target.cmake -DVARNELT_JPEG_PREFIX=$CACHE/libjpeg-turbo/$target -DVARNELT_THIRD_PARTY_PREFIX=$CACHE/third-party/$target"
 }
+
+# The other image libraries of the Windows builds (ensure_third_party_cross).
+source "$ROOT/scripts/lib/third_party.sh"
