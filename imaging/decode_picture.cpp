@@ -4,17 +4,21 @@
 
 #include "imaging/bmp_decoder.h"
 #include "imaging/gif_engine.h"
+#include "imaging/heif_decoder.h"
 #include "imaging/icon_directory.h"
 #include "imaging/jpeg_decoder.h"
 #include "imaging/pcx_decoder.h"
 #include "imaging/picture_kind.h"
+#include "imaging/png_decoder.h"
+#include "imaging/webp_decoder.h"
 
 namespace varnelt {
 
 namespace {
 
 std::optional<DecodedPicture> DecodeKind(const std::uint8_t* data, std::size_t size) {
-  switch (SniffPictureKind(data, size)) {
+  const PictureKind kind = SniffPictureKind(data, size);
+  switch (kind) {
     case PictureKind::kJpeg: return DecodeJpeg(data, size);
     case PictureKind::kBmp: return DecodeBmp(data, size);
     case PictureKind::kIcon:
@@ -23,6 +27,10 @@ std::optional<DecodedPicture> DecodeKind(const std::uint8_t* data, std::size_t s
     // The PCX decoder tells its two kinds apart from the header by itself.
     case PictureKind::kPcx256:
     case PictureKind::kPcxMono: return DecodePcx(data, size);
+    case PictureKind::kPng: return DecodePng(data, size);
+    case PictureKind::kWebp: return DecodeWebp(data, size);
+    case PictureKind::kAvif:
+    case PictureKind::kHeic: return DecodeHeif(data, size, kind);
     case PictureKind::kNone: break;
   }
   return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
-// Turns a picture file's bytes into a decoded picture: the kind is recognised from the
-// first six bytes (SniffPictureKind) and the bytes go to that kind's decoder. The caller
+// Turns a picture file's bytes into a decoded picture: the kind is recognised from its
+// first bytes (SniffPictureKind) and the bytes go to that kind's decoder. The caller
 // keeps the bytes; nothing is kept between calls.
 
 #include <cstddef>

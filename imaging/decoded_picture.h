@@ -9,7 +9,7 @@
 
 namespace varnelt {
 
-// Picture kinds, recognised by the first six bytes of a file (SniffPictureKind).
+// Picture kinds, recognised by the first bytes of a file (SniffPictureKind).
 enum class PictureKind : std::int32_t {
   kNone = 0,
   kJpeg = 1,
@@ -19,6 +19,11 @@ enum class PictureKind : std::int32_t {
   kGif = 5,
   kPcx256 = 6,
   kPcxMono = 7,
+  // Newer formats, recognised after the kinds above.
+  kPng = 8,
+  kWebp = 9,
+  kAvif = 10,
+  kHeic = 11,
 };
 
 // For icons and cursors: the directory entry chosen and where its image lies in the file.
@@ -31,8 +36,8 @@ struct IconImage {
 };
 
 // Pixel block by kind:
-// - kJpeg, kBmp: width*height*3 bytes, rows of width*3 bytes with no padding, BOTTOM row
-//   first, each pixel blue, green, red.
+// - kJpeg, kBmp, kPng, kWebp, kAvif, kHeic: width*height*3 bytes, rows of width*3 bytes
+//   with no padding, BOTTOM row first, each pixel blue, green, red.
 // - kIcon, kCursor: no block; `icon` says which image to make the icon from.
 // - kGif (still): a packed DIB of the first image: 40-byte BITMAPINFOHEADER (image width,
 //   negated image height, 8 bpp, 256 colours), 256 entries of blue, green, red, 0, then

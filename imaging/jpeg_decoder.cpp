@@ -10,6 +10,9 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "imaging/exif_orientation.h"
+#include "imaging/oriented_rows.h"
+
 namespace varnelt {
 
 namespace {
@@ -28,7 +31,7 @@ struct Session {
   jpeg_progress_mgr progress;
   JpegError error;
   PixelBlock block;
-  std::size_t width;
+  std::size_t width;  // upright
   std::size_t height;
 };
 
@@ -105,6 +108,16 @@ void CmykRowToBgr(const JSAMPLE* src, std::uint8_t* dst, std::size_t width, bool
   }
 }
 
+// The orientation an EXIF block among the saved APP1 markers gives; upright without one.
+ExifOrientation OrientationOf(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next) {
+    if (m->marker != JPEG_APP0 + 1) continue;
+    const ExifOrientation orientation = ReadExifOrientation(m->data, m->data_length);
+    if (orientation != kUpright) return orientation;
+  }
+  return kUpright;
+}
+
 bool BlockFits(const jpeg_decompress_struct& cinfo) {
   const auto bytes = CheckedProduct({cinfo.output_width, cinfo.output_height, 3});
   return bytes && *bytes <= kMaxPixelBlockBytes;
@@ -122,8 +135,11 @@ bool Decode(Session& s) {
   cinfo.src = &s.source;
   s.progress.progress_monitor = CheckScanCount;
   cinfo.progress = &s.progress;
+  // APP1 holds the EXIF block with the orientation a camera or phone wrote.
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
 
   jpeg_read_header(&cinfo, TRUE);
+  const ExifOrientation orientation = OrientationOf(cinfo);
 
   // Colour pictures are converted by the library straight to blue, green, red (the same
   // conversion as to RGB, in the other order), grey ones by repeating the grey value, and
@@ -154,42 +170,61 @@ bool Decode(Session& s) {
   }
 
   jpeg_start_decompress(&cinfo);
-  const std::size_t width = s.width = cinfo.output_width;
-  const std::size_t height = s.height = cinfo.output_height;
-  const std::size_t stride = width * 3;
-  s.block = AllocatePixelBlock(stride * height, /*zeroed=*/output == Output::kNone);
+  const std::size_t width = cinfo.output_width;
+  const std::size_t height = cinfo.output_height;
+  const PictureSize upright = UprightSize(orientation, {width, height});
+  s.width = upright.width;
+  s.height = upright.height;
+  s.block = AllocatePixelBlock(width * height * 3, /*zeroed=*/output == Output::kNone);
   if (s.block.empty()) {
     s.error = JpegError::kNoMemory;
     return false;
   }
+  // Rows go straight to their place in the block when the orientation keeps them whole;
+  // otherwise through scratch rows, a pixel at a time.
+  const OrientedRows placer(orientation, {width, height}, s.block.data());
+  const bool direct = placer.DirectRow(0) != nullptr;
 
   constexpr JDIMENSION kBatch = 16;
   JSAMPROW rows[kBatch];
   JSAMPARRAY scratch = nullptr;
-  if (output != Output::kBgr) {
-    const auto sample_bytes = CheckedProduct({width, static_cast<std::size_t>(cinfo.output_components)});
-    if (!sample_bytes || *sample_bytes > std::numeric_limits<JDIMENSION>::max()) {
-      s.error = JpegError::kTooLarge;
-      return false;
-    }
-    scratch = cinfo.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                      static_cast<JDIMENSION>(*sample_bytes), kBatch);
+  JSAMPARRAY bgr_scratch = nullptr;
+  // A batch of rows of `samples` bytes from the library's pool; null when a row is longer
+  // than the library can count.
+  const auto allocate_rows = [&cinfo](std::optional<std::size_t> samples) -> JSAMPARRAY {
+    if (!samples || *samples > std::numeric_limits<JDIMENSION>::max()) return nullptr;
+    return cinfo.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                   static_cast<JDIMENSION>(*samples), kBatch);
+  };
+  if (output != Output::kBgr || !direct) {
+    scratch = allocate_rows(CheckedProduct({width, static_cast<std::size_t>(cinfo.output_components)}));
+  }
+  if (output == Output::kCmyk && !direct) bgr_scratch = allocate_rows(CheckedProduct({width, 3}));
+  if ((scratch == nullptr && (output != Output::kBgr || !direct)) ||
+      (bgr_scratch == nullptr && output == Output::kCmyk && !direct)) {
+    s.error = JpegError::kTooLarge;
+    return false;
   }
   const bool inverted = cinfo.saw_Adobe_marker != FALSE;
   while (cinfo.output_scanline < cinfo.output_height) {
     const JDIMENSION first = cinfo.output_scanline;
     const JDIMENSION wanted = std::min(kBatch, cinfo.output_height - first);
     for (JDIMENSION i = 0; i < wanted; ++i) {
-      rows[i] = output == Output::kBgr ? s.block.data() + (height - 1 - (first + i)) * stride : scratch[i];
+      rows[i] = output == Output::kBgr && direct ? placer.DirectRow(first + i) : scratch[i];
     }
     const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows, wanted);
     if (got == 0) {  // only a suspending source returns nothing, and this one never does
       s.error = JpegError::kLibrary;
       return false;
     }
-    if (output == Output::kCmyk) {
-      for (JDIMENSION i = 0; i < got; ++i) {
-        CmykRowToBgr(scratch[i], s.block.data() + (height - 1 - (first + i)) * stride, width, inverted);
+    for (JDIMENSION i = 0; i < got; ++i) {
+      const std::size_t y = first + i;
+      if (output == Output::kCmyk) {
+        std::uint8_t* bgr = direct ? placer.DirectRow(y) : bgr_scratch[i];
+        CmykRowToBgr(scratch[i], bgr, width, inverted);
+        if (!direct) placer.Place(y, bgr);
+      } else if (output == Output::kBgr && !direct) {
+        placer.Place(y, scratch[i]);
       }
     }
   }

@@ -75,6 +75,10 @@ UniqueBitmap CreatePictureBitmap(HDC dc, const DecodedPicture& picture) {
   switch (picture.kind) {
     case PictureKind::kJpeg:
     case PictureKind::kBmp:
+    case PictureKind::kPng:
+    case PictureKind::kWebp:
+    case PictureKind::kAvif:
+    case PictureKind::kHeic:
       return FromBgrRows(dc, picture);
     case PictureKind::kGif:
       return FromGifStill(dc, picture);

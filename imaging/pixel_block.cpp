@@ -30,4 +30,15 @@ PixelBlock AllocatePixelBlock(std::size_t size, bool zeroed) {
   return block;
 }
 
+std::uint32_t ReductionToFit(std::uint64_t width, std::uint64_t height, std::uint32_t bytes_per_pixel) {
+  std::uint32_t f = 1;
+  while (f < (1u << 31)) {
+    const std::uint64_t w = width / f + (width % f != 0), h = height / f + (height % f != 0);
+    // Both sides below 2^32, so the product cannot overflow.
+    if (w <= 0xFFFFFFFFu && h <= 0xFFFFFFFFu && w * h <= kMaxPixelBlockBytes / bytes_per_pixel) break;
+    f *= 2;
+  }
+  return f;
+}
+
 }  // namespace varnelt

@@ -16,7 +16,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libgtest-dev libbenchmark-dev googletest
   imagemagick libgif-dev giflib-tools libstb-dev libjpeg-turbo-progs netpbm python3 xxd
   debootstrap util-linux
-  meson pkg-config zlib1g-dev libspng-dev libpng-dev libwebp-dev libheif-dev
+  meson pkg-config zlib1g-dev libpng-dev libwebp-dev libheif-dev
   webp libheif-examples libavif-bin
 )
 

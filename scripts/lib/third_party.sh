@@ -1,4 +1,4 @@
-# The image libraries of the Windows builds: zlib, libspng, libwebp, dav1d, libde265 and
+# The image libraries of the Windows builds: zlib, libpng, libwebp, dav1d, libde265 and
 # libheif, from Debian's source packages, cross-compiled static into one prefix per target
 # (.cache/third-party/<target>/{include,lib}). Sourced by common.sh.
 #
@@ -6,8 +6,8 @@
 # below that builds it), the target's toolchain file or a library it builds against
 # changed; .cache/third-party/<target>/VERSIONS records what each prefix holds.
 
-TP_LIBS=(zlib libspng libwebp dav1d libde265 libheif)   # in build order
-declare -A TP_DEPS=([libspng]="zlib" [libheif]="libde265 dav1d")
+TP_LIBS=(zlib libpng1.6 libwebp dav1d libde265 libheif)   # in build order
+declare -A TP_DEPS=([libpng1.6]="zlib" [libheif]="libde265 dav1d")
 TP_TARGETS=(i686-w64-mingw32 x86_64-w64-mingw32)
 TP_SRC="$CACHE/third-party-src"
 TP_WORK="$CACHE/third-party-build"
@@ -130,13 +130,14 @@ tp_build_zlib() {
     rm -rf "$prefix/share/man"
 }
 
-tp_build_libspng() {
-  # Meson: its CMake file cannot make a static library alone. zlib comes from the prefix.
-  # Its x86 filter code is SSE2 with no check of the processor at run time; the 32-bit
-  # program keeps the compiler's baseline (no SSE2) and so takes its plain C filters.
-  local opt=true
-  case $1 in i686-*) opt=false ;; esac
-  tp_meson "$@" -Dbuild_examples=false -Dstatic_zlib=true -Denable_opt=$opt
+tp_build_libpng1.6() {
+  # libpng (faster here than libspng on photos and screenshots alike). zlib comes from the
+  # prefix. Its x86 filter code needs SSE2 at compile time, so the 32-bit program, built for
+  # the compiler's baseline, takes the plain C filters.
+  local prefix=$4
+  tp_cmake "$@" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF \
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" &&
+    rm -rf "$prefix/share/man" "$prefix/lib/libpng" "$prefix/bin"
 }
 
 tp_build_libwebp() {

@@ -3,6 +3,7 @@
 // overwriting, and files that cannot be read or replaced.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "tests/e2e/driver.h"
@@ -214,6 +215,74 @@ TEST_F(LoadSaveTest, EveryKindOfPicture) {
       for (int sx = 0; sx < 141; ++sx)
         if (!UnderBadge(sx, sy)) wrong += FramePixel(file, 9 + sx, 10 + sy) != expected[static_cast<std::size_t>(sy * 141 + sx)];
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The newer formats through the Load button: the saved slot shows what each format's own
+// reference decoder makes of the file, laid over the slot's white.
+TEST_F(LoadSaveTest, EveryNewerKindOfPicture) {
+  const std::wstring fixtures = driver::ProgramPath(L"VARNELT_E2E_FIXTURES");
+  if (fixtures.empty()) GTEST_SKIP() << "VARNELT_E2E_FIXTURES is not set";
+  struct Case {
+    const wchar_t* name;
+    int tolerance;  // blends over white may round the other way
+  };
+  for (const Case& c : {Case{L"photo.png", 0}, Case{L"half-transparent.png", 1}, Case{L"lossy.webp", 0},
+                        Case{L"alpha.webp", 1}, Case{L"photo.avif", 0}, Case{L"photo.heic", 0}}) {
+    SCOPED_TRACE(testing::Message() << "fixture " << std::string(c.name, c.name + wcslen(c.name)));
+    const std::wstring source = fixtures + L"\\" + c.name;
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> expected = ReadPpm(source + L".ref.ppm", &w, &h);
+    ASSERT_EQ(w, 141);
+    ASSERT_EQ(h, 226);
+    ASSERT_EQ(expected.size(), 141u * 226u);
+    Load(source);
+    const Bytes file = Save(L"saved-newer-kind.bmp");
+    ASSERT_EQ(file.size(), 118134u);
+    int wrong = 0;
+    for (int sy = 0; sy < 226; ++sy) {
+      for (int sx = 0; sx < 141; ++sx) {
+        if (UnderBadge(sx, sy)) continue;
+        const std::uint32_t got = FramePixel(file, 9 + sx, 10 + sy);
+        const std::uint32_t want = expected[static_cast<std::size_t>(sy * 141 + sx)];
+        for (int shift : {0, 8, 16}) {
+          if (std::abs(static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF)) > c.tolerance) {
+            ++wrong;
+            break;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A 4032x3024 phone photo stored sideways with EXIF orientation 6 shows upright: the slot
+// holds the upright picture's four quarters where a photo viewer shows them.
+TEST_F(LoadSaveTest, SidewaysPhonePhotoShowsUpright) {
+  const std::wstring fixtures = driver::ProgramPath(L"VARNELT_E2E_FIXTURES");
+  if (fixtures.empty()) GTEST_SKIP() << "VARNELT_E2E_FIXTURES is not set";
+  Load(fixtures + L"\\phone-orientation6.jpg");
+  const Bytes file = Save(L"saved-phone.bmp");
+  ASSERT_EQ(file.size(), 118134u);
+  struct Quarter {
+    int sx, sy;
+    std::uint32_t colour;
+  };
+  const auto close_to = [](std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 16) return false;
+    }
+    return true;
+  };
+  for (const Quarter& q : {Quarter{35, 60, 0xDC1E1Eu}, Quarter{105, 60, 0x1EC83Cu}, Quarter{35, 170, 0x283CD2u},
+                           Quarter{105, 170, 0xE6D228u}}) {
+    for (int dy = -20; dy <= 20; dy += 10) {
+      for (int dx = -20; dx <= 20; dx += 10) {
+        const std::uint32_t got = FramePixel(file, 9 + q.sx + dx, 10 + q.sy + dy);
+        EXPECT_TRUE(close_to(got, q.colour)) << std::hex << got << " at " << std::dec << q.sx + dx << "," << q.sy + dy;
+      }
+    }
   }
 }
 

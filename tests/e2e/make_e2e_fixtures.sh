@@ -55,3 +55,34 @@ cjpeg -quality 90 "$TMP/large.ppm" >large.jpg
 # a GIF of one image.
 convert -delay 20 -size 141x226 xc:'rgb(255,0,0)' xc:'rgb(0,255,0)' xc:'rgb(0,0,255)' -loop 2 anim.gif
 convert -size 141x226 xc:'rgb(0,128,128)' single.gif
+
+# The newer formats, slot-sized, each next to what its own reference decoder shows laid
+# over white (rounded from 16 bits by pamdepth): PNG (opaque, and half transparent), WebP
+# (lossy, and lossless with alpha), AVIF and HEIC.
+flat_ref() { convert "$1" -background white -alpha remove -alpha off -depth 16 ppm:- | pamdepth 255 >"$2"; }
+convert "$TMP/src.ppm" -alpha set -channel A -evaluate set 50% +channel "PNG32:$TMP/half.png"
+convert "$TMP/src.ppm" "PNG24:photo.png" && flat_ref photo.png photo.png.ref.ppm
+cp "$TMP/half.png" half-transparent.png && flat_ref half-transparent.png half-transparent.png.ref.ppm
+cwebp -quiet -q 85 "$TMP/src.ppm" -o lossy.webp && dwebp -quiet lossy.webp -ppm -o lossy.webp.ref.ppm
+cwebp -quiet -lossless -exact "$TMP/half.png" -o alpha.webp && dwebp -quiet alpha.webp -pam -o "$TMP/alpha.pam" &&
+  flat_ref "$TMP/alpha.pam" alpha.webp.ref.ppm
+convert "$TMP/src.ppm" "$TMP/src.png"
+heif-enc -q 85 "$TMP/src.png" -o photo.heic >/dev/null && heif-convert photo.heic "$TMP/heic.png" >/dev/null &&
+  flat_ref "$TMP/heic.png" photo.heic.ref.ppm
+heif-enc -A -q 85 "$TMP/src.png" -o photo.avif >/dev/null && heif-convert photo.avif "$TMP/avif.png" >/dev/null &&
+  flat_ref "$TMP/avif.png" photo.avif.ref.ppm
+
+# A phone photo of 4032x3024 stored sideways with EXIF orientation 6: upright it is
+# 3024x4032 in four quarters, red, green (top), blue, yellow (bottom).
+convert \( -size 1512x2016 xc:'rgb(220,30,30)' xc:'rgb(30,200,60)' +append \) \
+  \( -size 1512x2016 xc:'rgb(40,60,210)' xc:'rgb(230,210,40)' +append \) -append \
+  -rotate -90 -depth 8 "$TMP/sideways.ppm"
+cjpeg -quality 90 "$TMP/sideways.ppm" >"$TMP/sideways.jpg"
+python3 - "$TMP/sideways.jpg" phone-orientation6.jpg <<'PY'
+import struct, sys
+# An APP1 EXIF block after SOI: IFD0 with the orientation tag, 6, little-endian.
+tiff = b'II' + struct.pack('<HI', 42, 8) + struct.pack('<H', 1) + struct.pack('<HHIHH', 0x0112, 3, 1, 6, 0) + struct.pack('<I', 0)
+payload = b'Exif\0\0' + tiff
+d = open(sys.argv[1], 'rb').read()
+open(sys.argv[2], 'wb').write(d[:2] + b'\xff\xe1' + struct.pack('>H', len(payload) + 2) + payload + d[2:])
+PY

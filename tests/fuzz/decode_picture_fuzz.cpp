@@ -22,7 +22,11 @@ std::size_t ExpectedBlockSize(const DecodedPicture& p) {
   const auto w = static_cast<std::size_t>(p.width), h = static_cast<std::size_t>(p.height);
   switch (p.kind) {
     case PictureKind::kJpeg:
-    case PictureKind::kBmp: return w * h * 3;
+    case PictureKind::kBmp:
+    case PictureKind::kPng:
+    case PictureKind::kWebp:
+    case PictureKind::kAvif:
+    case PictureKind::kHeic: return w * h * 3;
     case PictureKind::kPcxMono: return ((w + 7) / 8 + 1) / 2 * 2 * h;
     case PictureKind::kGif:
     case PictureKind::kPcx256: {

@@ -98,7 +98,11 @@ std::optional<RgbImage> PictureToRgb(const DecodedPicture& picture) {
   };
   switch (picture.kind) {
     case PictureKind::kJpeg:
-    case PictureKind::kBmp: {
+    case PictureKind::kBmp:
+    case PictureKind::kPng:
+    case PictureKind::kWebp:
+    case PictureKind::kAvif:
+    case PictureKind::kHeic: {
       // Rows of width*3 with no padding, bottom row first, blue-green-red.
       if (size != out.width * out.height * 3) return std::nullopt;
       for (std::size_t y = 0; y < out.height; ++y) {
@@ -147,6 +151,10 @@ std::string FixtureTestName(const ::testing::TestParamInfo<std::string>& param) 
 }
 
 ::testing::AssertionResult SameRgb(const RgbImage& expected, const RgbImage& actual, std::size_t rows) {
+  return NearRgb(expected, actual, 0, rows);
+}
+
+::testing::AssertionResult NearRgb(const RgbImage& expected, const RgbImage& actual, int tolerance, std::size_t rows) {
   if (expected.width != actual.width) {
     return ::testing::AssertionFailure() << "width " << actual.width << ", expected " << expected.width;
   }
@@ -161,7 +169,7 @@ std::string FixtureTestName(const ::testing::TestParamInfo<std::string>& param) 
     for (std::size_t x = 0; x < expected.width; ++x) {
       const std::size_t i = (y * expected.width + x) * 3;
       for (std::size_t c = 0; c < 3; ++c) {
-        if (expected.pixels[i + c] != actual.pixels[i + c]) {
+        if (std::abs(int{expected.pixels[i + c]} - int{actual.pixels[i + c]}) > tolerance) {
           std::ostringstream where;
           where << "pixel (" << x << ", " << y << ") channel " << c << ": " << int{actual.pixels[i + c]}
                 << ", expected " << int{expected.pixels[i + c]};

@@ -55,9 +55,20 @@ std::string Outcome(bool decoded, std::int32_t width, std::int32_t height);
 
 // A test name from a fixture file name: the name without its extension.
 std::string FixtureTestName(const ::testing::TestParamInfo<std::string>& param);
+// The same for a table of cases whose `name` is a fixture file name.
+struct CaseTestName {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& param) const {
+    const std::string name = param.param.name;
+    return name.substr(0, name.rfind('.'));
+  }
+};
 
 // Compares the top `rows` rows (all when 0) and reports the first differing pixel.
 ::testing::AssertionResult SameRgb(const RgbImage& expected, const RgbImage& actual, std::size_t rows = 0);
+// The same with each channel allowed to differ by up to `tolerance` (rounding of blends).
+::testing::AssertionResult NearRgb(const RgbImage& expected, const RgbImage& actual, int tolerance,
+                                   std::size_t rows = 0);
 
 }  // namespace varnelt::testing
 

@@ -105,7 +105,11 @@ std::optional<Rgb> ToRgb(const DecodedPicture& picture) {
   if (picture.width <= 0 || picture.height <= 0) return std::nullopt;
   switch (picture.kind) {
     case PictureKind::kJpeg:
-    case PictureKind::kBmp: return FromBottomUpBgr(picture);
+    case PictureKind::kBmp:
+    case PictureKind::kPng:
+    case PictureKind::kWebp:
+    case PictureKind::kAvif:
+    case PictureKind::kHeic: return FromBottomUpBgr(picture);
     case PictureKind::kGif:
     case PictureKind::kPcx256: return FromPackedDib(picture);
     case PictureKind::kPcxMono: return FromMonoRows(picture);
