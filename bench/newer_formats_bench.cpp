@@ -78,7 +78,9 @@ void BM_WebpOurs(benchmark::State& state, const char* name) {
 }
 
 // The plain way to use libpng: a read callback over memory, palette and grey expanded to
-// RGB, 16 bits cut to 8, one png_read_row per row into a fresh picture buffer.
+// RGB, 16 bits cut to 8, one png_read_row per row into a fresh picture buffer. With `bgr`
+// libpng also swaps red and blue, as the picture a Windows program draws needs (and ours
+// asks for): a pass of its own inside libpng.
 struct MemoryReader {
   const std::uint8_t* data;
   std::size_t size, position;
@@ -90,7 +92,7 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
   r->position += count;
 }
 
-void BM_PngBareLibpng(benchmark::State& state, const char* name) {
+void BareLibpng(benchmark::State& state, const char* name, bool bgr) {
   const Bytes* file = FileOrSkip(state, name);
   if (file == nullptr) return;
   std::size_t pixels = 0;
@@ -109,6 +111,7 @@ void BM_PngBareLibpng(benchmark::State& state, const char* name) {
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
+    if (bgr) png_set_bgr(png);
     png_read_update_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     const std::size_t stride = png_get_rowbytes(png, info);
@@ -120,6 +123,9 @@ void BM_PngBareLibpng(benchmark::State& state, const char* name) {
   }
   SetPixels(state, pixels);
 }
+
+void BM_PngBareLibpng(benchmark::State& state, const char* name) { BareLibpng(state, name, false); }
+void BM_PngBareLibpngBgr(benchmark::State& state, const char* name) { BareLibpng(state, name, true); }
 
 void BM_PngStb(benchmark::State& state, const char* name) {
   const Bytes* file = FileOrSkip(state, name);
@@ -161,6 +167,7 @@ void BM_WebpBare(benchmark::State& state, const char* name) {
 #define VARNELT_PNG_BENCH(label, file)                                                        \
   BENCHMARK_CAPTURE(BM_PngOurs, label, file)->Unit(benchmark::kMillisecond);                 \
   BENCHMARK_CAPTURE(BM_PngBareLibpng, label, file)->Unit(benchmark::kMillisecond);           \
+  BENCHMARK_CAPTURE(BM_PngBareLibpngBgr, label, file)->Unit(benchmark::kMillisecond);        \
   BENCHMARK_CAPTURE(BM_PngStb, label, file)->Unit(benchmark::kMillisecond)
 VARNELT_PNG_BENCH(photo, "bench_photo_12mp.png");
 VARNELT_PNG_BENCH(screenshot, "bench_screenshot_12mp.png");
