@@ -8,45 +8,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #include <stb/stb_image.h>
 
+#include "bench/bench_support.h"
 #include "imaging/bmp_decoder.h"
 #include "imaging/jpeg_decoder.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using bench::Bytes;
+using bench::LoadFile;
+using bench::SetPixels;
 
-const Bytes* LoadFile(const std::string& name) {
-  static std::map<std::string, Bytes> cache;
-  auto found = cache.find(name);
-  if (found != cache.end()) return &found->second;
-  const char* dir = std::getenv("VARNELT_FIXTURES");
-  if (dir == nullptr) return nullptr;
-  std::ifstream in(std::string(dir) + "/" + name, std::ios::binary);
-  if (!in) return nullptr;
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return &cache.emplace(name, std::move(bytes)).first->second;
-}
 
-void SetPixels(benchmark::State& state, std::size_t pixels) {
-  state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
-}
 
 // ---- JPEG ----------------------------------------------------------------------------
 
@@ -171,18 +153,6 @@ BENCHMARK_CAPTURE(BM_BmpMemcpy, bmp8, "bench_bmp8_4000x3000.bmp")->Unit(benchmar
 
 }  // namespace
 
-// Every contender makes a fresh 36 MB picture per run. On this machine first touches of
-// fresh pages cost about 11 us each (some 100 ms per picture), which would swamp the
-// decoding and vary with the allocator's state; so freed blocks are kept in the heap
-// and reused, for all contenders alike, and the timings are of the decoding itself.
-int main(int argc, char** argv) {
-#ifdef __GLIBC__
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+// Every contender makes a fresh 36 MB picture per run; freed blocks are kept in the heap
+// (bench::Main), since first touches of fresh pages would swamp the decoding.
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

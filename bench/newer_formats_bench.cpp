@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,24 +20,16 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include "bench/bench_support.h"
 #include "imaging/png_decoder.h"
 #include "imaging/webp_decoder.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using bench::Bytes;
+using bench::LoadFile;
+using bench::SetPixels;
 
-const Bytes* LoadFile(const std::string& name) {
-  static std::map<std::string, Bytes> cache;
-  auto found = cache.find(name);
-  if (found != cache.end()) return &found->second;
-  const char* dir = std::getenv("VARNELT_FIXTURES");
-  if (dir == nullptr) return nullptr;
-  std::ifstream in(std::string(dir) + "/" + name, std::ios::binary);
-  if (!in) return nullptr;
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return &cache.emplace(name, std::move(bytes)).first->second;
-}
 
 const Bytes* FileOrSkip(benchmark::State& state, const char* name) {
   const Bytes* file = LoadFile(name);
@@ -48,10 +37,6 @@ const Bytes* FileOrSkip(benchmark::State& state, const char* name) {
   return file;
 }
 
-void SetPixels(benchmark::State& state, std::size_t pixels) {
-  state.counters["Mpix/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
-}
 
 template <class Decode>
 void Ours(benchmark::State& state, const char* name, Decode decode) {
@@ -176,4 +161,4 @@ BENCHMARK_CAPTURE(BM_WebpBare, photo, "bench_photo_12mp.webp")->Unit(benchmark::
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

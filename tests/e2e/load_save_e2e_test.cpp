@@ -49,6 +49,26 @@ std::vector<std::uint32_t> ReadPpm(const std::wstring& path, int* width, int* he
   return pixels;
 }
 
+// How many slot pixels of a saved frame, the badge's aside, differ from the slot-sized
+// reference (0x00RRGGBB, top row first) by more than `tolerance` in some channel.
+int SlotPixelsDiffering(const Bytes& file, const std::vector<std::uint32_t>& expected, int tolerance) {
+  int wrong = 0;
+  for (int sy = 0; sy < 226; ++sy) {
+    for (int sx = 0; sx < 141; ++sx) {
+      if (UnderBadge(sx, sy)) continue;
+      const std::uint32_t got = FramePixel(file, 9 + sx, 10 + sy);
+      const std::uint32_t want = expected[static_cast<std::size_t>(sy * 141 + sx)];
+      for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF)) > tolerance) {
+          ++wrong;
+          break;
+        }
+      }
+    }
+  }
+  return wrong;
+}
+
 // Whether a file dialog opened on the given file: its full path or, in its folder, its name.
 bool OpensOn(HWND dialog, const std::wstring& path, const std::wstring& name) {
   const std::wstring shown = driver::TextOf(driver::FileNameBox(dialog));
@@ -210,11 +230,7 @@ TEST_F(LoadSaveTest, EveryKindOfPicture) {
     Load(source);
     const Bytes file = Save(L"saved-kind.bmp");
     ASSERT_EQ(file.size(), 118134u);
-    int wrong = 0;
-    for (int sy = 0; sy < 226; ++sy)
-      for (int sx = 0; sx < 141; ++sx)
-        if (!UnderBadge(sx, sy)) wrong += FramePixel(file, 9 + sx, 10 + sy) != expected[static_cast<std::size_t>(sy * 141 + sx)];
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(SlotPixelsDiffering(file, expected, 0), 0);
   }
 }
 
@@ -239,21 +255,7 @@ TEST_F(LoadSaveTest, EveryNewerKindOfPicture) {
     Load(source);
     const Bytes file = Save(L"saved-newer-kind.bmp");
     ASSERT_EQ(file.size(), 118134u);
-    int wrong = 0;
-    for (int sy = 0; sy < 226; ++sy) {
-      for (int sx = 0; sx < 141; ++sx) {
-        if (UnderBadge(sx, sy)) continue;
-        const std::uint32_t got = FramePixel(file, 9 + sx, 10 + sy);
-        const std::uint32_t want = expected[static_cast<std::size_t>(sy * 141 + sx)];
-        for (int shift : {0, 8, 16}) {
-          if (std::abs(static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF)) > c.tolerance) {
-            ++wrong;
-            break;
-          }
-        }
-      }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(SlotPixelsDiffering(file, expected, c.tolerance), 0);
   }
 }
 

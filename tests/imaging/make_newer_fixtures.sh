@@ -120,6 +120,7 @@ for k in trns-grey trns-rgb trns-palette; do
   python3 "$HERE/png_writer.py" "$k" "png_${k/-/_}.png"
   flat_ref "png_${k/-/_}.png" "png_${k/-/_}.png.ref.ppm"
 done
+python3 "$HERE/png_writer.py" apng png_animated.png
 python3 "$HERE/png_writer.py" panorama png_panorama_100mp.png
 for k in chunk-past-end huge-header endless-zlib; do python3 "$HERE/png_writer.py" "$k" "png_${k//-/_}.png"; done
 # Cut off inside the image data: the rows before the cut, the rest white.

@@ -63,6 +63,19 @@ TEST(PngDecoder, TransparentPixelsShowTheWhiteBehind) {
   }
 }
 
+TEST(PngDecoder, AnimatedPngShowsItsFirstFrame) {
+  // Two frames: the default image, red, then a blue one in fdAT chunks.
+  VARNELT_LOAD_FIXTURE(file, "png_animated.png");
+  const auto picture = DecodePng(file.data(), file.size());
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->width, 8);
+  ASSERT_EQ(picture->height, 4);
+  for (std::size_t i = 0; i < picture->pixels.size(); i += 3) {
+    ASSERT_EQ(picture->pixels.data()[i], 0) << i / 3;       // blue
+    ASSERT_EQ(picture->pixels.data()[i + 2], 255) << i / 3;  // red
+  }
+}
+
 // 20000 x 5000 pixels would take 300 MB at full size: the picture comes halved, every
 // other pixel of every other row, and each colour band is where it belongs.
 TEST(PngDecoder, PanoramaPastTheBlockCapIsDecodedHalved) {

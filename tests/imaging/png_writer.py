@@ -5,6 +5,7 @@ row, and hostile files (chunk lengths past the end, headers of 2^31 pixels, imag
 inflate far past the picture).
 
   png_writer.py trns-grey|trns-rgb|trns-palette OUT.png
+  png_writer.py apng OUT.png                two frames, red then blue, 8 x 4
   png_writer.py panorama OUT.png            20000 x 5000 colour bands, about 300 KB
   png_writer.py chunk-past-end OUT.png
   png_writer.py huge-header OUT.png         65536 x 32768 pixels declared
@@ -53,6 +54,20 @@ def trns_palette():
     return png(16, 4, 4, 3, rows, chunk(b'PLTE', plte) + chunk(b'tRNS', alphas))
 
 
+def apng():
+    # The default image (IDAT) is the first frame, all red; the second frame (fdAT) is blue.
+    width, height = 8, 4
+    ihdr = struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)
+
+    def fctl(seq):
+        return chunk(b'fcTL', struct.pack('>IIIIIHHBB', seq, width, height, 0, 0, 1, 10, 0, 0))
+
+    red = zlib.compress(b''.join(b'\0' + bytes((255, 0, 0)) * width for _ in range(height)))
+    blue = zlib.compress(b''.join(b'\0' + bytes((0, 0, 255)) * width for _ in range(height)))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) + chunk(b'acTL', struct.pack('>II', 2, 0)) + fctl(0) +
+            chunk(b'IDAT', red) + fctl(1) + chunk(b'fdAT', struct.pack('>I', 2) + blue) + chunk(b'IEND', b''))
+
+
 def panorama(out):
     # Bands of colour 1000 pixels wide and 500 tall, so a reduced picture can be checked
     # at any pixel: band (x // 1000, y // 500) has red 10 * (x // 1000), green 20 * (y // 500),
@@ -97,7 +112,7 @@ def main():
         if kind == 'panorama':
             panorama(out)
             return
-        makers = {'trns-grey': trns_grey, 'trns-rgb': trns_rgb, 'trns-palette': trns_palette,
+        makers = {'apng': apng, 'trns-grey': trns_grey, 'trns-rgb': trns_rgb, 'trns-palette': trns_palette,
                   'chunk-past-end': chunk_past_end, 'huge-header': huge_header, 'endless-zlib': endless_zlib}
         out.write(makers[kind]())
 

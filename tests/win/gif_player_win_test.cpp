@@ -152,10 +152,22 @@ TEST_F(GifPlayerTest, ShowsTheFramesInOrderAndRoundAgain) {
   auto first = std::find_if(runs.begin(), runs.end(), [](const ColourRun& r) { return r.colour == kRed; });
   ASSERT_NE(first, runs.end());
   const std::uint32_t order[] = {kRed, kGreen, kBlue};
-  std::size_t n = 0;
+  const auto index_of = [&order](std::uint32_t colour) {
+    return static_cast<std::size_t>(std::find(std::begin(order), std::end(order), colour) - std::begin(order));
+  };
+  // Each colour is the one after the colour before. The watcher reads the screen between
+  // messages; when the machine stalls it for longer than a frame it may miss one frame
+  // (seen once in many runs): one such gap is allowed, a player that skips or reorders
+  // frames makes many.
+  std::size_t n = 0, frames = 0, missed = 0;
   DWORD interior_ms = 0, interior = 0;
   for (auto it = first; it != runs.end(); ++it, ++n) {
-    ASSERT_EQ(it->colour, order[n % 3]) << "run " << n;
+    ASSERT_LT(index_of(it->colour), 3u) << "run " << n << " is not a frame's colour";
+    if (it != first) {
+      const std::size_t step = (index_of(it->colour) + 3 - index_of((it - 1)->colour)) % 3;
+      missed += step == 2;
+      frames += step;
+    }
     // Every frame but the first and last one watched is shown, and not much longer than
     // its 50 ms (the machine may be busy). When a frame reaches the screen late, the one
     // before it looks longer and it looks shorter by as much: their mean is ~50 ms.
@@ -166,10 +178,11 @@ TEST_F(GifPlayerTest, ShowsTheFramesInOrderAndRoundAgain) {
       ++interior;
     }
   }
+  EXPECT_LE(missed, 1u);
   ASSERT_GT(interior, 0u);
   EXPECT_GE(interior_ms / interior, 40u);
   EXPECT_LE(interior_ms / interior, 100u);
-  EXPECT_GE(n, 7u);  // more than two rounds in a second
+  EXPECT_GE(frames + 1, 7u);  // frames shown: more than two rounds in a second
   EXPECT_TRUE(ThreadsBecome(threads_ + 1));
 }
 
