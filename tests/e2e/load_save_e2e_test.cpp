@@ -112,6 +112,31 @@ class LoadSaveTest : public ::testing::Test {
     return driver::ReadFileBytes(path);
   }
 
+  // Loads each slot-sized fixture through the Load button, saves, and compares the saved
+  // slot with the fixture's reference decode (FILE.ref.ppm), each channel within
+  // `tolerance`.
+  struct SlotSizedFixture {
+    const wchar_t* name;
+    int tolerance;
+  };
+  void ExpectEachSavedAsItsReference(std::initializer_list<SlotSizedFixture> fixtures) {
+    const std::wstring folder = driver::ProgramPath(L"VARNELT_E2E_FIXTURES");
+    if (folder.empty()) GTEST_SKIP() << "VARNELT_E2E_FIXTURES is not set";
+    for (const SlotSizedFixture& f : fixtures) {
+      SCOPED_TRACE(testing::Message() << "fixture " << std::string(f.name, f.name + wcslen(f.name)));
+      const std::wstring source = folder + L"\\" + f.name;
+      int w = 0, h = 0;
+      const std::vector<std::uint32_t> expected = ReadPpm(source + L".ref.ppm", &w, &h);
+      ASSERT_EQ(w, 141);
+      ASSERT_EQ(h, 226);
+      ASSERT_EQ(expected.size(), 141u * 226u);
+      Load(source);
+      const Bytes file = Save(L"saved-kind.bmp");
+      ASSERT_EQ(file.size(), 118134u);
+      EXPECT_EQ(SlotPixelsDiffering(file, expected, f.tolerance), 0);
+    }
+  }
+
   std::wstring work_;
   std::unique_ptr<Program> program_;
   HWND window_ = nullptr;
@@ -214,49 +239,17 @@ TEST_F(LoadSaveTest, LargerPictureIsHalvedSmallerStretched) {
 // Every kind of picture through the Load button: the saved slot shows what an
 // independent decoder makes of the file.
 TEST_F(LoadSaveTest, EveryKindOfPicture) {
-  const std::wstring fixtures = driver::ProgramPath(L"VARNELT_E2E_FIXTURES");
-  if (fixtures.empty()) GTEST_SKIP() << "VARNELT_E2E_FIXTURES is not set";
-  const wchar_t* names[] = {L"baseline.jpg", L"progressive.jpg", L"bmp1.bmp", L"bmp4.bmp", L"bmp8.bmp",
-                            L"bmp24.bmp",    L"bmp32.bmp",       L"icon.ico", L"cursor.cur", L"still.gif",
-                            L"pcx8.pcx",     L"pcx1.pcx"};
-  for (const wchar_t* name : names) {
-    SCOPED_TRACE(testing::Message() << "fixture " << std::string(name, name + wcslen(name)));
-    const std::wstring source = fixtures + L"\\" + name;
-    int w = 0, h = 0;
-    const std::vector<std::uint32_t> expected = ReadPpm(source + L".ref.ppm", &w, &h);
-    ASSERT_EQ(w, 141);
-    ASSERT_EQ(h, 226);
-    ASSERT_EQ(expected.size(), 141u * 226u);
-    Load(source);
-    const Bytes file = Save(L"saved-kind.bmp");
-    ASSERT_EQ(file.size(), 118134u);
-    EXPECT_EQ(SlotPixelsDiffering(file, expected, 0), 0);
-  }
+  ExpectEachSavedAsItsReference({{L"baseline.jpg", 0}, {L"progressive.jpg", 0}, {L"bmp1.bmp", 0}, {L"bmp4.bmp", 0},
+                                 {L"bmp8.bmp", 0}, {L"bmp24.bmp", 0}, {L"bmp32.bmp", 0}, {L"icon.ico", 0},
+                                 {L"cursor.cur", 0}, {L"still.gif", 0}, {L"pcx8.pcx", 0}, {L"pcx1.pcx", 0}});
 }
 
 // The newer formats through the Load button: the saved slot shows what each format's own
-// reference decoder makes of the file, laid over the slot's white.
+// reference decoder makes of the file, laid over the slot's white (blends may round the
+// other way).
 TEST_F(LoadSaveTest, EveryNewerKindOfPicture) {
-  const std::wstring fixtures = driver::ProgramPath(L"VARNELT_E2E_FIXTURES");
-  if (fixtures.empty()) GTEST_SKIP() << "VARNELT_E2E_FIXTURES is not set";
-  struct Case {
-    const wchar_t* name;
-    int tolerance;  // blends over white may round the other way
-  };
-  for (const Case& c : {Case{L"photo.png", 0}, Case{L"half-transparent.png", 1}, Case{L"lossy.webp", 0},
-                        Case{L"alpha.webp", 1}, Case{L"photo.avif", 0}, Case{L"photo.heic", 0}}) {
-    SCOPED_TRACE(testing::Message() << "fixture " << std::string(c.name, c.name + wcslen(c.name)));
-    const std::wstring source = fixtures + L"\\" + c.name;
-    int w = 0, h = 0;
-    const std::vector<std::uint32_t> expected = ReadPpm(source + L".ref.ppm", &w, &h);
-    ASSERT_EQ(w, 141);
-    ASSERT_EQ(h, 226);
-    ASSERT_EQ(expected.size(), 141u * 226u);
-    Load(source);
-    const Bytes file = Save(L"saved-newer-kind.bmp");
-    ASSERT_EQ(file.size(), 118134u);
-    EXPECT_EQ(SlotPixelsDiffering(file, expected, c.tolerance), 0);
-  }
+  ExpectEachSavedAsItsReference({{L"photo.png", 0}, {L"half-transparent.png", 1}, {L"lossy.webp", 0},
+                                 {L"alpha.webp", 1}, {L"photo.avif", 0}, {L"photo.heic", 0}});
 }
 
 // A 4032x3024 phone photo stored sideways with EXIF orientation 6 shows upright: the slot
