@@ -117,6 +117,20 @@ class OutOfMemoryTest : public ::testing::Test {
   long long LiveAllocations() const {
     return static_cast<long long>(reinterpret_cast<std::intptr_t>(GetPropW(window_, L"VarneltLiveAllocations")));
   }
+  // The allocations live while no frame step is under way: the count is taken whenever the
+  // window's thread takes a message, and an animation's worker allocates a frame's pieces
+  // meanwhile, so the least of several readings is the lasting count (a leak raises every
+  // reading).
+  long long LastingAllocations() const {
+    long long least = -1;
+    for (int i = 0; i < 10; ++i) {
+      PostMessageW(window_, WM_NULL, 0, 0);
+      driver::Settle(60);
+      const long long now = LiveAllocations();
+      if (least < 0 || now < least) least = now;
+    }
+    return least;
+  }
 
   // The box, when the program shows it: checks its text, presses OK and expects exit -1.
   Outcome BoxOutcome(HWND box) {
@@ -267,7 +281,7 @@ class OutOfMemoryTest : public ::testing::Test {
       if (!lived_through.empty()) round(lived_through.front());
       round(0);
       before = StableCounts();
-      live_before = LiveAllocations();
+      live_before = LastingAllocations();
     };
     fresh_baseline();
     if (HasFatalFailure()) return;
@@ -285,7 +299,7 @@ class OutOfMemoryTest : public ::testing::Test {
     }
     round(0);
     const driver::ResourceCounts after = StableCounts();
-    const long long live_after = LiveAllocations();
+    const long long live_after = LastingAllocations();
     std::printf("threads %d -> %d, handles %d -> %d, GDI objects %d -> %d, allocations live %lld -> %lld\n",
                 before.threads, after.threads, before.handles, after.handles, before.gdi_objects, after.gdi_objects,
                 live_before, live_after);
@@ -293,9 +307,10 @@ class OutOfMemoryTest : public ::testing::Test {
     EXPECT_EQ(after.threads, before.threads);
     EXPECT_EQ(after.handles, before.handles);
     // Wine's file dialog keeps the shell's image lists, which now and then gain a bitmap
-    // or two (measured: +2 in some runs of the same rounds, 0 in others). One object lost
-    // per failing round would show as at least kReplays.
-    EXPECT_LE(std::abs(after.gdi_objects - before.gdi_objects), kReplays - 1);
+    // or a few (measured: 0 to +3 over the same rounds). One object lost by every failing
+    // round would show as kReplays times the rounds lived through (several in each test);
+    // the allocations and handles above are counted exactly.
+    EXPECT_LE(std::abs(after.gdi_objects - before.gdi_objects), kReplays);
   }
 
   std::wstring work_, fixtures_;
