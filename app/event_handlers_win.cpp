@@ -3,8 +3,10 @@
 #include "app/main_layout.h"
 #include "app/main_window_win.h"
 #include "files/file_dialog_win.h"
+#include "files/save_format.h"
 #include "files/whole_file_win.h"
 #include "imaging/pic_box_win.h"
+#include "imaging/png_file.h"
 #include "imaging/window_snapshot_win.h"
 
 namespace varnelt {
@@ -56,16 +58,25 @@ void EventHandlers::OnLoad(MainWindow& window) {
   window.WriteSetting(layout_id::kPhotoSlot, picbox_setting::kPicture, std::move(picture));
 }
 
-// The user names a file; what the frame shows is written into it as a BMP file.
+// The user names a file; what the frame shows is written into it as a BMP file, or as a PNG
+// of the same pixels when the name or the chosen type says PNG.
 void EventHandlers::OnSave(MainWindow& window) {
-  if (!ShowDialog(window, layout_id::kSaveDialog)) return;
+  auto* dialog = dynamic_cast<FileDialog*>(window.FindControl(layout_id::kSaveDialog));
+  if (dialog == nullptr || !dialog->Show()) return;
   // The frame as the panels draw it, rendered off the screen: a window over it, a dialog
   // that has just closed, or a part that lies off the screen or below a short client area
   // cannot get into the file.
   const Bytes snapshot = RenderedWindowSnapshot(frame_panel_, kFrameWidth, kFrameHeight);
   const std::wstring name = DialogFileName(window, layout_id::kSaveDialog);
-  // A failed copy writes nothing: an existing file of that name keeps its content.
-  if (!snapshot.empty()) WriteWholeFile(name, {&snapshot});
+  // A failed copy or conversion writes nothing: an existing file of that name keeps its
+  // content.
+  if (snapshot.empty()) return;
+  if (SaveFormatFor(name, dialog->ChosenFilterIndex()) == SaveFormat::kPng) {
+    const Bytes png = PngFromBmp24(snapshot);
+    if (!png.empty()) WriteWholeFile(name, {&png});
+    return;
+  }
+  WriteWholeFile(name, {&snapshot});
 }
 
 }  // namespace varnelt

@@ -5,6 +5,13 @@
 namespace varnelt {
 
 KeyAction KeyActionFor(std::uint32_t virtual_key, Modifiers m, bool esc_closes) {
+  if (m.ctrl && !m.shift && !m.alt) {
+    switch (virtual_key) {
+      case 'O': return KeyAction::kOpen;
+      case 'S': return KeyAction::kSave;
+      default: return KeyAction::kNone;
+    }
+  }
   if (m.ctrl || m.alt) return KeyAction::kNone;
   switch (virtual_key) {
     case kVkTab:

@@ -14,6 +14,8 @@ enum class KeyAction {
   kNextTabStop,      // Tab
   kPreviousTabStop,  // Shift+Tab
   kClose,            // Esc, when the window closes on Esc
+  kOpen,             // Ctrl+O: as the Load button
+  kSave,             // Ctrl+S: as the Save button
 };
 
 inline constexpr std::uint32_t kVkTab = 0x09;
@@ -26,8 +28,9 @@ struct Modifiers {
   bool alt = false;
 };
 
-// Only the exact combinations count: Shift+Esc or Ctrl+Tab do nothing. Enter would click a
-// default push button; the layout has none, so it is left to the focused control.
+// Only the exact combinations count: Shift+Esc, Ctrl+Tab or Ctrl+Shift+S do nothing. Enter
+// would click a default push button; the layout has none, so it is left to the focused
+// control. Ctrl+O and Ctrl+S (letters as their virtual keys) are the file shortcuts.
 KeyAction KeyActionFor(std::uint32_t virtual_key, Modifiers modifiers, bool esc_closes);
 
 struct TabCandidate {

@@ -107,7 +107,7 @@ std::vector<UnitRecord> MainLayoutUnits() {
   controls.push_back(Unit(kOpenDialog, KindCode::kCommonDlg, texts::kNameOpenDialog, kWindow, 202, 216, 26, 26, 0,
                           DialogBlock(0, "", ".jpg")));
   controls.push_back(Unit(kSaveDialog, KindCode::kCommonDlg, texts::kNameSaveDialog, kWindow, 165, 216, 26, 26, 0,
-                          DialogBlock(1, texts::kBmpFilter, ".bmp")));
+                          DialogBlock(1, texts::kSaveFilter, ".bmp")));
   controls.push_back(Unit(kSaveButton, KindCode::kButton, texts::kNameSaveButton, kWindow, 288, 164, 96, 24,
                           kVisible | kTabStop, ButtonBlock(texts::kSaveButton), {{0, HandlerRef::kSaveClicked}}));
   controls.push_back(Unit(kCredit, KindCode::kLabel, texts::kNameCredit, kWindow, 248, 200, 64, 16, kVisible,

@@ -150,6 +150,21 @@ void MainWindow::RaiseEvent(const UnitRecord& unit, std::uint32_t event) {
   }
 }
 
+// A shortcut acts as the enabled button whose click runs `handler`, through the same event.
+bool MainWindow::ClickButtonBoundTo(HandlerRef handler) {
+  for (const auto& control : controls_) {
+    const UnitRecord& unit = control->unit();
+    if (unit.kind != KindCode::kButton || !IsWindowEnabled(control->hwnd())) continue;
+    for (const EventBinding& binding : unit.events) {
+      if (binding.event == 0 && binding.handler == handler) {
+        RaiseEvent(unit, 0);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 std::optional<std::size_t> MainWindow::ControlIndexOf(HWND hwnd) const {
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     if (controls_[i]->hwnd() == hwnd) return i;
@@ -193,6 +208,10 @@ bool MainWindow::PreTranslate(const MSG& message) {
     case KeyAction::kClose:
       SendMessageW(hwnd_, WM_CLOSE, 0, 0);
       return true;
+    case KeyAction::kOpen:
+      return ClickButtonBoundTo(HandlerRef::kLoadClicked);
+    case KeyAction::kSave:
+      return ClickButtonBoundTo(HandlerRef::kSaveClicked);
     case KeyAction::kNone:
       return false;
   }

@@ -55,6 +55,7 @@ class MainWindow {
              FinalDestroyHook on_final_destroy);
   bool CreateWindowAndControls(HICON big_icon, HICON small_icon);
   void RaiseEvent(const UnitRecord& unit, std::uint32_t event);
+  bool ClickButtonBoundTo(HandlerRef handler);
   void FocusTabStop(bool forward);
   void FocusRemembered();
   std::vector<std::size_t> CurrentTabStops() const;

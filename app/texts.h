@@ -32,8 +32,10 @@ inline constexpr char kLayoutUnreadable[] =
 // 载入启动窗口失败
 inline constexpr char kStartupWindowFailed[] = "\xD4\xD8\xC8\xEB\xC6\xF4\xB6\xAF\xB4\xB0\xBF\xDA\xCA\xA7\xB0\xDC";
 
-// The save dialog's filter: BMP图片(*.bmp)|*.bmp|
+// The BMP type: BMP图片(*.bmp)|*.bmp|
 inline constexpr char kBmpFilter[] = "BMP\xCD\xBC\xC6\xAC(*.bmp)|*.bmp|";
+// The save dialog's types: BMP first (the default), then PNG图片(*.png)|*.png|
+inline constexpr char kSaveFilter[] = "BMP\xCD\xBC\xC6\xAC(*.bmp)|*.bmp|PNG\xCD\xBC\xC6\xAC(*.png)|*.png|";
 
 // Unit names of the main window's layout.
 inline constexpr char kNameFramePanel[] = "\xCD\xBC\xC6\xAC\xBF\xF2" "1";     // 图片框1

@@ -116,10 +116,12 @@ class SystemFileDialog final : public FileDialog {
 
     if (!confirmed) return false;
     file_name_.assign(file.data(), wcsnlen(file.data(), file.size()));
+    chosen_filter_index_ = ofn.nFilterIndex;
     return true;
   }
 
   std::wstring FileName() const override { return file_name_; }
+  std::uint32_t ChosenFilterIndex() const override { return chosen_filter_index_; }
 
  protected:
   std::optional<SettingValue> ReadOwnSetting(int number) const override {
@@ -132,6 +134,7 @@ class SystemFileDialog final : public FileDialog {
   // Kept as UTF-16, as the dialog returns it, so that any file can be named whatever the
   // system's ANSI code page.
   std::wstring file_name_;
+  std::uint32_t chosen_filter_index_ = 0;
 };
 
 }  // namespace

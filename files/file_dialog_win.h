@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ class FileDialog : public Control {
   virtual bool Show() = 0;
   // The last confirmed full path; empty before the first.
   virtual std::wstring FileName() const = 0;
+  // The 1-based index of the file type chosen when the last file was confirmed (0 for a
+  // dialog without types).
+  virtual std::uint32_t ChosenFilterIndex() const = 0;
 };
 
 // Setting number of the file name.

@@ -27,6 +27,15 @@ TEST(KeyActionFor, OnlyExactCombinations) {
       {0x20, none, true, KeyAction::kNone},       // Space is the focused button's
       {0x73, alt, true, KeyAction::kNone},        // Alt+F4 is the system's
       {'A', alt, true, KeyAction::kNone},
+      // The file shortcuts: Ctrl alone with the letter.
+      {'O', ctrl, true, KeyAction::kOpen},
+      {'S', ctrl, false, KeyAction::kSave},
+      {'O', none, true, KeyAction::kNone},
+      {'S', shift, true, KeyAction::kNone},
+      {'O', alt, true, KeyAction::kNone},
+      {'S', Modifiers{true, true, false}, true, KeyAction::kNone},  // Ctrl+Shift+S
+      {'O', Modifiers{true, false, true}, true, KeyAction::kNone},  // Ctrl+Alt+O (AltGr)
+      {'X', ctrl, true, KeyAction::kNone},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeyActionFor(c.key, c.mods, c.esc_closes), c.action)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imaging/png_decoder.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/saved_frame.h"
 #include "tests/win/win_test_support.h"
@@ -299,6 +300,92 @@ TEST_F(LoadSaveTest, NonPicturesLeaveTheSlotWhiteUnderTheBadge) {
         if (!UnderBadge(sx, sy)) not_white += FramePixel(file, 9 + sx, 10 + sy) != 0xFFFFFFu;
     EXPECT_EQ(not_white, 0);
     EXPECT_TRUE(IsReddish(FramePixel(file, 52, 16)));
+  }
+}
+
+// The save dialog's file types, and the dialog's box that chooses among them.
+constexpr int kFileTypeBox = 0x470;
+
+// Whether a PNG file holds exactly the pixels of a saved 159x246 BMP frame.
+::testing::AssertionResult SamePixelsAsTheBmp(const Bytes& png, const Bytes& bmp) {
+  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return ::testing::AssertionFailure() << "no PNG file";
+  if (bmp.size() != 118134u) return ::testing::AssertionFailure() << "no saved frame";
+  const auto picture = varnelt::DecodePng(png.data(), png.size());
+  if (!picture || picture->width != 159 || picture->height != 246) return ::testing::AssertionFailure() << "not 159x246";
+  // Both bottom-up blue, green, red; the BMP's rows are padded to 480 bytes.
+  for (std::size_t row = 0; row < 246; ++row) {
+    if (std::memcmp(picture->pixels.data() + row * 477, bmp.data() + 54 + row * 480, 477) != 0) {
+      return ::testing::AssertionFailure() << "row " << row << " from the bottom differs";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(LoadSaveTest, PngByTypedNameOrChosenTypeHoldsTheFramesPixels) {
+  const std::wstring source = Path(L"slot-sized-png.bmp");
+  ASSERT_TRUE(driver::WriteFileBytes(source, varnelt::test::MakeBmp24(141, 226, Pattern)));
+  Load(source);
+  const Bytes bmp = Save(L"saved-for-png.bmp");
+  ASSERT_EQ(bmp.size(), 118134u);
+
+  // A typed ".png" decides, whatever the type box says (BMP, the first).
+  EXPECT_TRUE(SamePixelsAsTheBmp(Save(L"saved-typed.png"), bmp));
+
+  // The PNG type chosen, a name without an extension: a PNG file, under that name with the
+  // type's extension when the dialog adds it.
+  const std::wstring bare = Path(L"saved-by-type");
+  for (const wchar_t* ending : {L"", L".png", L".bmp"}) DeleteFileW((bare + ending).c_str());
+  HWND dialog = Click(kSaveButton);
+  ASSERT_NE(dialog, nullptr);
+  HWND types = GetDlgItem(dialog, kFileTypeBox);
+  ASSERT_NE(types, nullptr);
+  ASSERT_EQ(SendMessageW(types, CB_GETCOUNT, 0, 0), 2);
+  // As a choice with the mouse: the selection, then its notifications to the dialog.
+  SendMessageW(types, CB_SETCURSEL, 1, 0);
+  for (const int notification : {CBN_SELCHANGE, CBN_SELENDOK}) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeBox, static_cast<WORD>(notification)), reinterpret_cast<LPARAM>(types));
+  }
+  ASSERT_TRUE(driver::ChooseFile(dialog, bare));
+  driver::Settle(300);
+  Bytes by_type = driver::ReadFileBytes(bare + L".png");
+  if (by_type.empty()) by_type = driver::ReadFileBytes(bare);
+  EXPECT_TRUE(SamePixelsAsTheBmp(by_type, bmp));
+
+  // BMP stays the default: a name without an extension and the first type give the BMP.
+  DeleteFileW(Path(L"saved-default.bmp").c_str());
+  const Bytes again = Save(L"saved-default");
+  const Bytes again_bmp = again.empty() ? driver::ReadFileBytes(Path(L"saved-default.bmp")) : again;
+  EXPECT_EQ(again_bmp, bmp);
+}
+
+TEST_F(LoadSaveTest, CtrlOAndCtrlSOpenTheTwoDialogs) {
+  struct Case {
+    WORD key;
+    int types;  // the save dialog lists two file types; the open dialog none
+  };
+  for (const Case& c : {Case{'O', 0}, Case{'S', 2}}) {
+    SetForegroundWindow(window_);
+    driver::Settle(200);
+    driver::PressKey(c.key, {VK_CONTROL});
+    HWND dialog = driver::WaitForFileDialog(*program_);
+    ASSERT_NE(dialog, nullptr) << "Ctrl+" << static_cast<char>(c.key);
+    HWND types = GetDlgItem(dialog, kFileTypeBox);
+    const LRESULT count = types != nullptr ? SendMessageW(types, CB_GETCOUNT, 0, 0) : 0;
+    EXPECT_EQ(count, c.types) << "Ctrl+" << static_cast<char>(c.key);
+    if (c.types == 2) {
+      // BMP first, then PNG, in the texts' own characters.
+      const wchar_t* labels[] = {L"BMP\u56FE\u7247(*.bmp)", L"PNG\u56FE\u7247(*.png)"};
+      for (int i = 0; i < 2; ++i) {
+        wchar_t text[64] = {};
+        if (SendMessageW(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 64) {
+          SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        }
+        EXPECT_STREQ(text, labels[i]) << "type " << i;
+      }
+    }
+    driver::CancelDialog(dialog);
+    driver::Settle(200);
   }
 }
 
