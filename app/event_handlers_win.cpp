@@ -2,9 +2,11 @@
 
 #include "app/main_layout.h"
 #include "app/main_window_win.h"
+#include "files/clipboard_win.h"
 #include "files/file_dialog_win.h"
 #include "files/save_format.h"
 #include "files/whole_file_win.h"
+#include "imaging/bmp_file.h"
 #include "imaging/pic_box_win.h"
 #include "imaging/png_file.h"
 #include "imaging/window_snapshot_win.h"
@@ -39,6 +41,12 @@ void EventHandlers::Dispatch(HandlerRef handler, MainWindow& window) {
       return;
     case HandlerRef::kSaveClicked:
       OnSave(window);
+      return;
+    case HandlerRef::kCopyFrame:
+      OnCopy(window);
+      return;
+    case HandlerRef::kPastePicture:
+      OnPaste(window);
       return;
     case HandlerRef::kNone:
       return;
@@ -77,6 +85,28 @@ void EventHandlers::OnSave(MainWindow& window) {
     return;
   }
   WriteWholeFile(name, {&snapshot});
+}
+
+// The frame, exactly as Save writes it, goes to the clipboard as a DIB and as a PNG.
+void EventHandlers::OnCopy(MainWindow& window) {
+  const Bytes snapshot = RenderedWindowSnapshot(frame_panel_, kFrameWidth, kFrameHeight);
+  if (snapshot.empty()) return;
+  PutPictureOnClipboard(window.hwnd(), snapshot, PngFromBmp24(snapshot));
+}
+
+// A picture on the clipboard becomes the photo slot's picture, as if loaded: PNG bytes as
+// they are, a DIB as the BMP file it makes, a copied file read whole. A clipboard without a
+// picture changes nothing.
+void EventHandlers::OnPaste(MainWindow& window) {
+  ClipboardPicture picture = PictureOnClipboard(window.hwnd());
+  Bytes bytes;
+  switch (picture.form) {
+    case ClipboardPicture::Form::kPng: bytes = std::move(picture.bytes); break;
+    case ClipboardPicture::Form::kDib: bytes = BmpFileFromDib(picture.bytes); break;
+    case ClipboardPicture::Form::kFile: bytes = ReadWholeFile(picture.file); break;
+    case ClipboardPicture::Form::kNone: return;
+  }
+  window.WriteSetting(layout_id::kPhotoSlot, picbox_setting::kPicture, std::move(bytes));
 }
 
 }  // namespace varnelt

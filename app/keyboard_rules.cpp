@@ -9,6 +9,8 @@ KeyAction KeyActionFor(std::uint32_t virtual_key, Modifiers m, bool esc_closes) 
     switch (virtual_key) {
       case 'O': return KeyAction::kOpen;
       case 'S': return KeyAction::kSave;
+      case 'C': return KeyAction::kCopy;
+      case 'V': return KeyAction::kPaste;
       default: return KeyAction::kNone;
     }
   }

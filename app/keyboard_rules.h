@@ -16,6 +16,8 @@ enum class KeyAction {
   kClose,            // Esc, when the window closes on Esc
   kOpen,             // Ctrl+O: as the Load button
   kSave,             // Ctrl+S: as the Save button
+  kCopy,             // Ctrl+C: the frame to the clipboard
+  kPaste,            // Ctrl+V: a picture from the clipboard into the photo slot
 };
 
 inline constexpr std::uint32_t kVkTab = 0x09;
@@ -30,7 +32,8 @@ struct Modifiers {
 
 // Only the exact combinations count: Shift+Esc, Ctrl+Tab or Ctrl+Shift+S do nothing. Enter
 // would click a default push button; the layout has none, so it is left to the focused
-// control. Ctrl+O and Ctrl+S (letters as their virtual keys) are the file shortcuts.
+// control. Ctrl+O and Ctrl+S (letters as their virtual keys) are the file shortcuts, Ctrl+C
+// and Ctrl+V copy the frame and paste a picture.
 KeyAction KeyActionFor(std::uint32_t virtual_key, Modifiers modifiers, bool esc_closes);
 
 struct TabCandidate {

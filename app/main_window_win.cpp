@@ -212,6 +212,12 @@ bool MainWindow::PreTranslate(const MSG& message) {
       return ClickButtonBoundTo(HandlerRef::kLoadClicked);
     case KeyAction::kSave:
       return ClickButtonBoundTo(HandlerRef::kSaveClicked);
+    case KeyAction::kCopy:
+      if (dispatcher_) dispatcher_(HandlerRef::kCopyFrame, *this);
+      return true;
+    case KeyAction::kPaste:
+      if (dispatcher_) dispatcher_(HandlerRef::kPastePicture, *this);
+      return true;
     case KeyAction::kNone:
       return false;
   }

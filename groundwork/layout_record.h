@@ -36,6 +36,9 @@ enum class HandlerRef : std::uint32_t {
   kWindowCreated = 1,
   kLoadClicked = 2,
   kSaveClicked = 3,
+  // Raised by the window's own shortcuts, never bound in a layout table.
+  kCopyFrame = 4,     // Ctrl+C
+  kPastePicture = 5,  // Ctrl+V
 };
 
 struct EventBinding {

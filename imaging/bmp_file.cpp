@@ -60,4 +60,29 @@ std::vector<std::uint8_t> BmpFileHeader(const std::uint8_t* block, std::size_t b
   return header;
 }
 
+std::vector<std::uint8_t> BmpFileFromDib(const std::vector<std::uint8_t>& dib) {
+  if (dib.size() < kBmpInfoHeaderBytes) return {};
+  const std::uint32_t info_size = Get32(dib.data());
+  if (info_size < kBmpInfoHeaderBytes || info_size > dib.size()) return {};
+  const std::uint32_t bits = static_cast<std::uint32_t>(dib[14]) | static_cast<std::uint32_t>(dib[15]) << 8;
+  const std::uint32_t compression = Get32(dib.data() + 16);
+  const std::uint32_t colours_used = Get32(dib.data() + 32);
+  // BI_BITFIELDS (3) has three masks after a 40-byte header, BI_ALPHABITFIELDS (6) four;
+  // larger headers hold them inside.
+  std::uint32_t masks = 0;
+  if (info_size == kBmpInfoHeaderBytes && compression == 3) masks = 12;
+  if (info_size == kBmpInfoHeaderBytes && compression == 6) masks = 16;
+  const std::uint64_t entries = colours_used != 0 ? colours_used : (bits <= 8 ? (1u << bits) : 0);
+  const std::uint64_t offset = kBmpFileHeaderBytes + std::uint64_t{info_size} + masks + 4 * entries;
+  const std::uint64_t file_size = kBmpFileHeaderBytes + std::uint64_t{dib.size()};
+  if (offset > file_size || file_size > 0xFFFFFFFFu) return {};
+  std::vector<std::uint8_t> file(kBmpFileHeaderBytes, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  Put32(file, 2, static_cast<std::uint32_t>(file_size));
+  Put32(file, 10, static_cast<std::uint32_t>(offset));
+  file.insert(file.end(), dib.begin(), dib.end());
+  return file;
+}
+
 }  // namespace varnelt

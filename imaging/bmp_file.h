@@ -32,4 +32,11 @@ std::vector<std::uint8_t> BmpInfoHeader(std::int32_t width, std::int32_t height,
 // size, pixel offset = 14 + biSize + 4 x (2^bits when bits <= 8, else 0).
 std::vector<std::uint8_t> BmpFileHeader(const std::uint8_t* block, std::size_t block_size);
 
+// A BMP file of a packed DIB as the clipboard holds one (an info header of any size, its
+// colour masks and colour table, then the rows): the file header put before it, its pixel
+// offset past the masks a 40-byte header with BI_BITFIELDS carries and past the colour
+// entries (biClrUsed, or 2^bits at 8 bits or fewer). Empty for a block too short to hold its
+// own header.
+std::vector<std::uint8_t> BmpFileFromDib(const std::vector<std::uint8_t>& dib);
+
 }  // namespace varnelt

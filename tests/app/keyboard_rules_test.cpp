@@ -27,9 +27,13 @@ TEST(KeyActionFor, OnlyExactCombinations) {
       {0x20, none, true, KeyAction::kNone},       // Space is the focused button's
       {0x73, alt, true, KeyAction::kNone},        // Alt+F4 is the system's
       {'A', alt, true, KeyAction::kNone},
-      // The file shortcuts: Ctrl alone with the letter.
+      // The file and clipboard shortcuts: Ctrl alone with the letter.
       {'O', ctrl, true, KeyAction::kOpen},
       {'S', ctrl, false, KeyAction::kSave},
+      {'C', ctrl, true, KeyAction::kCopy},
+      {'V', ctrl, true, KeyAction::kPaste},
+      {'V', alt, true, KeyAction::kNone},
+      {'C', Modifiers{true, true, false}, true, KeyAction::kNone},  // Ctrl+Shift+C
       {'O', none, true, KeyAction::kNone},
       {'S', shift, true, KeyAction::kNone},
       {'O', alt, true, KeyAction::kNone},

@@ -3,10 +3,13 @@
 // overwriting, and files that cannot be read or replaced.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "imaging/png_decoder.h"
+#include "imaging/png_file.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/saved_frame.h"
 #include "tests/win/win_test_support.h"
@@ -387,6 +390,119 @@ TEST_F(LoadSaveTest, CtrlOAndCtrlSOpenTheTwoDialogs) {
     driver::CancelDialog(dialog);
     driver::Settle(200);
   }
+}
+
+// The clipboard's data in a format, as another program reads it; empty when there is none.
+Bytes ClipboardData(UINT format) {
+  Bytes data;
+  for (int attempt = 0; attempt < 20 && !OpenClipboard(nullptr); ++attempt) Sleep(50);
+  if (HANDLE h = GetClipboardData(format)) {
+    if (const auto* p = static_cast<const std::uint8_t*>(GlobalLock(h))) {
+      data.assign(p, p + GlobalSize(h));
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return data;
+}
+
+TEST_F(LoadSaveTest, CtrlCCopiesTheSavedFrameAsDibAndPng) {
+  const std::wstring source = Path(L"slot-sized-copy.bmp");
+  ASSERT_TRUE(driver::WriteFileBytes(source, varnelt::test::MakeBmp24(141, 226, Pattern)));
+  Load(source);
+  const Bytes bmp = Save(L"saved-for-copy.bmp");
+  ASSERT_EQ(bmp.size(), 118134u);
+  SetForegroundWindow(window_);
+  driver::Settle(200);
+  driver::PressKey('C', {VK_CONTROL});
+  driver::Settle(500);
+  // The DIB is the saved file without its 14-byte file header (a DIB's memory block may be
+  // rounded up).
+  const Bytes dib = ClipboardData(CF_DIB);
+  ASSERT_GE(dib.size(), bmp.size() - 14);
+  EXPECT_TRUE(std::equal(bmp.begin() + 14, bmp.end(), dib.begin()));
+  Bytes png = ClipboardData(RegisterClipboardFormatW(L"PNG"));
+  ASSERT_FALSE(png.empty());
+  EXPECT_TRUE(SamePixelsAsTheBmp(png, bmp));
+}
+
+// Puts data on the clipboard as another program does (from a window of the driver's own),
+// emptying it first; several formats at once.
+bool PutOnClipboard(const std::vector<std::pair<UINT, Bytes>>& items) {
+  HWND owner = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  bool ok = owner != nullptr;
+  for (int attempt = 0; ok && attempt < 20 && !OpenClipboard(owner); ++attempt) Sleep(50);
+  ok = ok && EmptyClipboard();
+  for (const auto& [format, data] : items) {
+    if (!ok) break;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, data.size());
+    if (block == nullptr) {
+      ok = false;
+      break;
+    }
+    if (void* p = GlobalLock(block)) {
+      std::memcpy(p, data.data(), data.size());
+      GlobalUnlock(block);
+    }
+    if (SetClipboardData(format, block) == nullptr) {
+      GlobalFree(block);
+      ok = false;
+    }
+  }
+  CloseClipboard();
+  if (owner != nullptr) DestroyWindow(owner);
+  return ok;
+}
+
+// A CF_HDROP block naming one file.
+Bytes DropFilesBlock(const std::wstring& path) {
+  DROPFILES header{};
+  header.pFiles = sizeof header;
+  header.fWide = TRUE;
+  Bytes block(reinterpret_cast<const std::uint8_t*>(&header), reinterpret_cast<const std::uint8_t*>(&header) + sizeof header);
+  const std::wstring names = path + L'\0' + L'\0';
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(names.c_str());
+  block.insert(block.end(), bytes, bytes + (names.size() + 1) * sizeof(wchar_t));
+  return block;
+}
+
+TEST_F(LoadSaveTest, CtrlVPastesADibAPngOrACopiedFile) {
+  const std::wstring source = Path(L"slot-sized-paste.bmp");
+  const Bytes bmp_file = varnelt::test::MakeBmp24(141, 226, Pattern);
+  ASSERT_TRUE(driver::WriteFileBytes(source, bmp_file));
+  const Bytes dib(bmp_file.begin() + 14, bmp_file.end());
+  const Bytes png = varnelt::PngFromBmp24(bmp_file);
+  ASSERT_FALSE(png.empty());
+  struct Case {
+    const char* what;
+    std::vector<std::pair<UINT, Bytes>> items;
+  };
+  const Case cases[] = {
+      {"DIB", {{CF_DIB, dib}}},
+      {"PNG", {{RegisterClipboardFormatW(L"PNG"), png}}},
+      {"copied file", {{CF_HDROP, DropFilesBlock(source)}}},
+  };
+  const std::wstring blank = Path(L"blank-before-paste.txt");
+  ASSERT_TRUE(driver::WriteFileBytes(blank, Bytes{'n', 'o'}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(blank);  // the slot white again
+    ASSERT_TRUE(PutOnClipboard(c.items));
+    SetForegroundWindow(window_);
+    driver::Settle(200);
+    driver::PressKey('V', {VK_CONTROL});
+    driver::Settle(400);
+    const Bytes file = Save(L"saved-pasted.bmp");
+    ExpectTheWholeFrameOfThePattern(file);
+  }
+  // A clipboard with no picture on it changes nothing: the last picture stays.
+  std::string text = "no picture";
+  ASSERT_TRUE(PutOnClipboard({{CF_TEXT, Bytes(text.begin(), text.end() + 1)}}));
+  SetForegroundWindow(window_);
+  driver::Settle(200);
+  driver::PressKey('V', {VK_CONTROL});
+  driver::Settle(400);
+  ExpectTheWholeFrameOfThePattern(Save(L"saved-after-text.bmp"));
 }
 
 TEST_F(LoadSaveTest, CancelChangesNothingAndTheNameIsRemembered) {

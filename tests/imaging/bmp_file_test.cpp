@@ -42,5 +42,48 @@ TEST(BmpFile, PixelOffsetCountsTheColourTable) {
   EXPECT_EQ(BmpFileHeader(info.data(), info.size())[10], 54);
 }
 
+// A clipboard DIB becomes a BMP file whose pixel offset is past masks and colour entries.
+TEST(BmpFile, FileFromAClipboardDib) {
+  struct Case {
+    const char* what;
+    std::uint32_t info_size, bits, compression, colours_used;
+    std::uint32_t offset;  // 0: no file
+  };
+  const Case cases[] = {
+      {"24 bits", 40, 24, 0, 0, 54},
+      {"32 bits, three masks", 40, 32, 3, 0, 66},
+      {"32 bits, four masks", 40, 32, 6, 0, 70},
+      {"V5 header, masks inside", 124, 32, 3, 0, 138},
+      {"8 bits, full table", 40, 8, 0, 0, 54 + 1024},
+      {"8 bits, 16 colours used", 40, 8, 0, 16, 54 + 64},
+      {"1 bit", 40, 1, 0, 0, 62},
+      {"header larger than the block", 200, 24, 0, 0, 0},
+      {"header too small", 12, 24, 0, 0, 0},
+      {"table past the block", 40, 8, 0, 100000, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> dib(160, 0);
+    const auto put = [&dib](std::size_t at, std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) dib[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put(0, c.info_size);
+    dib[14] = static_cast<std::uint8_t>(c.bits);
+    put(16, c.compression);
+    put(32, c.colours_used);
+    if (c.bits == 8 && c.colours_used == 0) dib.resize(40 + 1024 + 16);
+    const std::vector<std::uint8_t> file = BmpFileFromDib(dib);
+    if (c.offset == 0) {
+      EXPECT_TRUE(file.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(file.size(), dib.size() + 14) << c.what;
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    const std::uint32_t offset = file[10] | file[11] << 8 | file[12] << 16 | static_cast<std::uint32_t>(file[13]) << 24;
+    EXPECT_EQ(offset, c.offset) << c.what;
+    EXPECT_TRUE(std::equal(dib.begin(), dib.end(), file.begin() + 14)) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace varnelt
