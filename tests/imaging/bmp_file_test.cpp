@@ -79,7 +79,8 @@ TEST(BmpFile, FileFromAClipboardDib) {
     ASSERT_EQ(file.size(), dib.size() + 14) << c.what;
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
-    const std::uint32_t offset = file[10] | file[11] << 8 | file[12] << 16 | static_cast<std::uint32_t>(file[13]) << 24;
+    const std::uint32_t offset = std::uint32_t{file[10]} | std::uint32_t{file[11]} << 8 | std::uint32_t{file[12]} << 16 |
+                                 std::uint32_t{file[13]} << 24;
     EXPECT_EQ(offset, c.offset) << c.what;
     EXPECT_TRUE(std::equal(dib.begin(), dib.end(), file.begin() + 14)) << c.what;
   }
