@@ -2,6 +2,7 @@
 
 #include "app/main_layout.h"
 #include "app/main_window_win.h"
+#include "app/texts.h"
 #include "files/clipboard_win.h"
 #include "files/file_dialog_win.h"
 #include "files/save_format.h"
@@ -10,6 +11,8 @@
 #include "imaging/pic_box_win.h"
 #include "imaging/png_file.h"
 #include "imaging/window_snapshot_win.h"
+#include "groundwork/wide_text_win.h"
+#include "groundwork/win_handles.h"
 
 namespace varnelt {
 namespace {
@@ -23,6 +26,9 @@ bool ShowDialog(MainWindow& window, std::uint32_t layout_id) {
   return dialog != nullptr && dialog->Show();
 }
 
+// The frame menu's items, as TrackPopupMenuEx returns them (0 is "none chosen").
+enum FrameMenuItem : UINT { kMenuCopy = 1, kMenuPaste = 2 };
+
 std::wstring DialogFileName(const MainWindow& window, std::uint32_t layout_id) {
   const auto name = window.ReadSetting(layout_id, kFileDialogFileName);
   if (name && std::holds_alternative<std::wstring>(*name)) return std::get<std::wstring>(*name);
@@ -31,7 +37,7 @@ std::wstring DialogFileName(const MainWindow& window, std::uint32_t layout_id) {
 
 }  // namespace
 
-void EventHandlers::Dispatch(HandlerRef handler, MainWindow& window) {
+void EventHandlers::Dispatch(HandlerRef handler, MainWindow& window, const EventDetail& detail) {
   switch (handler) {
     case HandlerRef::kWindowCreated:
       OnWindowCreated(window);
@@ -47,6 +53,12 @@ void EventHandlers::Dispatch(HandlerRef handler, MainWindow& window) {
       return;
     case HandlerRef::kPastePicture:
       OnPaste(window);
+      return;
+    case HandlerRef::kFileDropped:
+      OnFileDropped(window, detail.file);
+      return;
+    case HandlerRef::kContextMenu:
+      OnContextMenu(window, detail.screen_point);
       return;
     case HandlerRef::kNone:
       return;
@@ -107,6 +119,35 @@ void EventHandlers::OnPaste(MainWindow& window) {
     case ClipboardPicture::Form::kNone: return;
   }
   window.WriteSetting(layout_id::kPhotoSlot, picbox_setting::kPicture, std::move(bytes));
+}
+
+// A file dropped on the window loads as the Load button's chosen file: one that cannot be
+// read (a folder, say), or is no picture, leaves the slot white.
+void EventHandlers::OnFileDropped(MainWindow& window, const std::wstring& file) {
+  window.WriteSetting(layout_id::kPhotoSlot, picbox_setting::kPicture, ReadWholeFile(file));
+}
+
+// A right click on the frame, or the menu key: copy the frame, or paste a picture (greyed
+// while the clipboard holds none). From the keyboard the menu opens at the frame's corner.
+void EventHandlers::OnContextMenu(MainWindow& window, const std::optional<POINT>& screen_point) {
+  RECT frame{};
+  if (frame_panel_ == nullptr || !GetWindowRect(frame_panel_, &frame)) return;
+  POINT at{frame.left, frame.top};
+  if (screen_point) {
+    if (!PtInRect(&frame, *screen_point)) return;
+    at = *screen_point;
+  }
+  UniqueMenu menu(CreatePopupMenu());
+  if (menu.get() == nullptr) return;
+  const UINT paste_state = ClipboardHoldsPicture() ? MF_ENABLED : MF_GRAYED;
+  if (!AppendMenuW(menu.get(), MF_STRING, kMenuCopy, WideFromGbk(texts::kMenuCopyPicture).c_str()) ||
+      !AppendMenuW(menu.get(), MF_STRING | paste_state, kMenuPaste, WideFromGbk(texts::kMenuPastePicture).c_str())) {
+    return;
+  }
+  const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                         at.x, at.y, window.hwnd(), nullptr));
+  if (chosen == kMenuCopy) OnCopy(window);
+  if (chosen == kMenuPaste) OnPaste(window);
 }
 
 }  // namespace varnelt

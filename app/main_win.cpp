@@ -68,7 +68,7 @@ int Application::Run(HINSTANCE instance) {
   LoadIcons(instance);
   MainWindow* window = MainWindow::Create(
       *units, big_icon_.get(), small_icon_.get(),
-      [this](HandlerRef handler, MainWindow& w) { handlers_.Dispatch(handler, w); },
+      [this](HandlerRef handler, MainWindow& w, const EventDetail& detail) { handlers_.Dispatch(handler, w, detail); },
       [this](MainWindow& w) {
         std::erase(open_windows_, &w);
         if (open_windows_.empty() && loop_started_) PostQuitMessage(0);

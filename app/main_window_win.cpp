@@ -16,6 +16,10 @@ namespace {
 
 HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
 
+// Posted to the window for a dropped file: the drop returns at once, so the program the
+// file was dragged from does not wait while the picture loads.
+constexpr UINT kFileDroppedMessage = WM_APP + 1;
+
 Modifiers CurrentModifiers() {
   return {(GetKeyState(VK_CONTROL) & 0x8000) != 0, (GetKeyState(VK_SHIFT) & 0x8000) != 0,
           (GetKeyState(VK_MENU) & 0x8000) != 0};
@@ -120,6 +124,12 @@ bool MainWindow::CreateWindowAndControls(HICON big_icon, HICON small_icon) {
   // 6. The created event.
   RaiseEvent(self, 0);
 
+  // Files dropped on the window (OLE must have started; without it the window takes none).
+  drop_registration_ = FileDropRegistration::Register(hwnd_, [this](const std::wstring& file) {
+    dropped_files_.push_back(file);
+    PostMessageW(hwnd_, kFileDroppedMessage, 0, 0);
+  });
+
   // 7. Show the window; it takes the focus and passes it on.
   if (!IsWindow(hwnd_)) return false;
   ShowWindow(hwnd_, SW_SHOW);
@@ -144,10 +154,13 @@ void MainWindow::WriteSetting(std::uint32_t control_layout_id, int number, const
 }
 
 void MainWindow::RaiseEvent(const UnitRecord& unit, std::uint32_t event) {
-  if (!dispatcher_) return;
   for (const EventBinding& binding : unit.events) {
-    if (binding.event == event) dispatcher_(binding.handler, *this);
+    if (binding.event == event) Dispatch(binding.handler);
   }
+}
+
+void MainWindow::Dispatch(HandlerRef handler, const EventDetail& detail) {
+  if (dispatcher_) dispatcher_(handler, *this, detail);
 }
 
 // A shortcut acts as the enabled button whose click runs `handler`, through the same event.
@@ -213,10 +226,10 @@ bool MainWindow::PreTranslate(const MSG& message) {
     case KeyAction::kSave:
       return ClickButtonBoundTo(HandlerRef::kSaveClicked);
     case KeyAction::kCopy:
-      if (dispatcher_) dispatcher_(HandlerRef::kCopyFrame, *this);
+      Dispatch(HandlerRef::kCopyFrame);
       return true;
     case KeyAction::kPaste:
-      if (dispatcher_) dispatcher_(HandlerRef::kPastePicture, *this);
+      Dispatch(HandlerRef::kPastePicture);
       return true;
     case KeyAction::kNone:
       return false;
@@ -274,6 +287,15 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       break;
     }
+    case WM_CONTEXTMENU:
+      if (OnContextMenu(lparam)) return 0;
+      break;
+    case kFileDroppedMessage:
+      OnFileDropped();
+      return 0;
+    case WM_DESTROY:
+      drop_registration_.reset();  // revoked while the window still exists
+      break;
     case WM_QUERYENDSESSION:
       return TRUE;  // closing is never refused
     default:
@@ -292,6 +314,34 @@ void MainWindow::OnCommand(WPARAM wparam, LPARAM lparam) {
   if (HIWORD(wparam) != BN_CLICKED || lparam == 0) return;
   if (auto index = ControlIndexOf(reinterpret_cast<HWND>(lparam))) {
     if (controls_[*index]->unit().kind == KindCode::kButton) RaiseEvent(controls_[*index]->unit(), 0);
+  }
+}
+
+// A right click in the client area (on the window or any control that leaves it to its
+// parent), or the menu key: the handler's menu. Elsewhere (the caption) the system's own.
+bool MainWindow::OnContextMenu(LPARAM lparam) {
+  EventDetail detail;
+  if (lparam != -1) {
+    POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+    POINT in_client = at;
+    ScreenToClient(hwnd_, &in_client);
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (!PtInRect(&client, in_client)) return false;
+    detail.screen_point = at;
+  }
+  Dispatch(HandlerRef::kContextMenu, detail);
+  return true;
+}
+
+// Each dropped file in turn, as the Load button's chosen file.
+void MainWindow::OnFileDropped() {
+  std::vector<std::wstring> files = std::move(dropped_files_);
+  dropped_files_.clear();
+  for (std::wstring& file : files) {
+    EventDetail detail;
+    detail.file = std::move(file);
+    Dispatch(HandlerRef::kFileDropped, detail);
   }
 }
 

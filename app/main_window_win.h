@@ -1,7 +1,7 @@
 #pragma once
 // The main window: made from the layout records, it creates its controls, stacks and shows
-// them, raises its created event, handles the keyboard before dispatch and keeps the
-// focus on the control that last had it.
+// them, raises its created event, handles the keyboard before dispatch, keeps the focus on
+// the control that last had it, and passes on files dropped on it and right clicks.
 
 #include <windows.h>
 
@@ -9,18 +9,27 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "groundwork/control_win.h"
 #include "groundwork/layout_record.h"
 #include "app/window_settings.h"
+#include "files/file_drop_target_win.h"
 
 namespace varnelt {
 
 class MainWindow;
 
-// Runs the handler that an event binding names.
-using EventDispatcher = std::function<void(HandlerRef, MainWindow&)>;
+// What comes with an event that is no click: the dropped file, or where the context menu
+// was asked for.
+struct EventDetail {
+  std::wstring file;                  // kFileDropped: its full path
+  std::optional<POINT> screen_point;  // kContextMenu: none when asked for from the keyboard
+};
+
+// Runs the handler that an event binding (or the window's own input) names.
+using EventDispatcher = std::function<void(HandlerRef, MainWindow&, const EventDetail&)>;
 
 // Told when a layout window is finally destroyed (its last message).
 using FinalDestroyHook = std::function<void(MainWindow&)>;
@@ -55,6 +64,7 @@ class MainWindow {
              FinalDestroyHook on_final_destroy);
   bool CreateWindowAndControls(HICON big_icon, HICON small_icon);
   void RaiseEvent(const UnitRecord& unit, std::uint32_t event);
+  void Dispatch(HandlerRef handler, const EventDetail& detail = {});
   bool ClickButtonBoundTo(HandlerRef handler);
   void FocusTabStop(bool forward);
   void FocusRemembered();
@@ -66,6 +76,8 @@ class MainWindow {
   void OnPaint();
   void OnCommand(WPARAM wparam, LPARAM lparam);
   void OnActivate(WPARAM wparam);
+  bool OnContextMenu(LPARAM lparam);
+  void OnFileDropped();
 
   WindowSettings settings_;
   std::vector<UnitRecord> units_;  // window first, then controls in creation order
@@ -74,6 +86,8 @@ class MainWindow {
   FinalDestroyHook on_final_destroy_;
   HWND hwnd_ = nullptr;
   HWND remembered_focus_ = nullptr;
+  std::unique_ptr<FileDropRegistration> drop_registration_;
+  std::vector<std::wstring> dropped_files_;  // dropped, waiting for their posted message
 };
 
 }  // namespace varnelt

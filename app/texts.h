@@ -25,6 +25,10 @@ inline constexpr char kCredit[] = "\xCD\xDF\xC4\xCE\xCC\xD8\xB3\xF6\xC6\xB7";  /
 inline constexpr char kContact[] = "\xCE\xA2\xD0\xC5\xA3\xBAvarnelt";      // 微信：varnelt
 inline constexpr char kWindowTitle[] = "Varnelt";
 
+// The frame's right-click menu.
+inline constexpr char kMenuCopyPicture[] = "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC";   // 复制图片
+inline constexpr char kMenuPastePicture[] = "\xD5\xB3\xCC\xF9\xCD\xBC\xC6\xAC";  // 粘贴图片
+
 // What start-up reports in the fatal error box.
 // 载入窗口模板数据段出错!
 inline constexpr char kLayoutUnreadable[] =

@@ -1,9 +1,9 @@
 #include "files/clipboard_win.h"
 
-#include <shellapi.h>
-
 #include <cstring>
 #include <utility>
+
+#include "files/dropped_files_win.h"
 
 namespace varnelt {
 
@@ -101,18 +101,16 @@ ClipboardPicture PictureOnClipboard(HWND owner) {
              (IsClipboardFormatAvailable(CF_DIBV5) && bytes_of(CF_DIBV5, picture.bytes))) {
     picture.form = ClipboardPicture::Form::kDib;
   } else if (HANDLE drop = IsClipboardFormatAvailable(CF_HDROP) ? GetClipboardData(CF_HDROP) : nullptr) {
-    const auto hdrop = static_cast<HDROP>(drop);
-    const UINT length = DragQueryFileW(hdrop, 0, nullptr, 0);
-    if (length > 0) {
-      std::wstring name(length + 1, L'\0');
-      if (DragQueryFileW(hdrop, 0, name.data(), length + 1) == length) {
-        name.resize(length);
-        picture.file = std::move(name);
-        picture.form = ClipboardPicture::Form::kFile;
-      }
-    }
+    picture.file = FirstDroppedFile(static_cast<HDROP>(drop));
+    if (!picture.file.empty()) picture.form = ClipboardPicture::Form::kFile;
   }
   return picture;
+}
+
+bool ClipboardHoldsPicture() {
+  const UINT png_format = RegisterClipboardFormatW(L"PNG");
+  return (png_format != 0 && IsClipboardFormatAvailable(png_format)) || IsClipboardFormatAvailable(CF_DIB) ||
+         IsClipboardFormatAvailable(CF_DIBV5) || IsClipboardFormatAvailable(CF_HDROP);
 }
 
 }  // namespace varnelt

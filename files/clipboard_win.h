@@ -27,4 +27,8 @@ struct ClipboardPicture {
 };
 ClipboardPicture PictureOnClipboard(HWND owner);
 
+// Whether the clipboard holds a picture in one of those forms (a bitmap alone counts: the
+// system makes a DIB of it).
+bool ClipboardHoldsPicture();
+
 }  // namespace varnelt

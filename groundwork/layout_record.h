@@ -39,6 +39,8 @@ enum class HandlerRef : std::uint32_t {
   // Raised by the window's own shortcuts, never bound in a layout table.
   kCopyFrame = 4,     // Ctrl+C
   kPastePicture = 5,  // Ctrl+V
+  kFileDropped = 6,   // a file dropped on the window
+  kContextMenu = 7,   // a right click in the window's client area, or the menu key
 };
 
 struct EventBinding {

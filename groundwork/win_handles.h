@@ -64,6 +64,21 @@ class UniqueIcon {
   HICON icon_ = nullptr;
 };
 
+// A menu that is no window's, destroyed with DestroyMenu (a popup shown and closed again).
+class UniqueMenu {
+ public:
+  explicit UniqueMenu(HMENU menu) : menu_(menu) {}
+  UniqueMenu(const UniqueMenu&) = delete;
+  UniqueMenu& operator=(const UniqueMenu&) = delete;
+  ~UniqueMenu() {
+    if (menu_ != nullptr) DestroyMenu(menu_);
+  }
+  HMENU get() const { return menu_; }
+
+ private:
+  HMENU menu_;
+};
+
 // A memory device context, deleted with DeleteDC.
 class MemoryDc {
  public:

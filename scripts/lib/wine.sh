@@ -18,8 +18,8 @@ stop_xvfb() {
   XVFB_PID=
 }
 
-# use_wine_prefix LOCALE [test]: points WINEPREFIX at build/wine/LOCALE (build/wine/test-LOCALE
-# for the tests), creating it when new.
+# use_wine_prefix LOCALE [PURPOSE]: points WINEPREFIX at build/wine/LOCALE (build/wine/PURPOSE-LOCALE
+# for a purpose: "test", or "test-..." for a test lane of its own), creating it when new.
 # The Chinese prefix draws the GUI font (MS Shell Dlg, which code page 936 maps to SimSun)
 # with AR PL SungtiL GB, whose metrics at 12 px are those of a Chinese Windows' SimSun, so
 # that what the tests measure and the screenshots show is what users there see.
@@ -50,7 +50,7 @@ use_wine_prefix() {
         wine reg add "$key" /v "$font" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
       done
     fi
-    if [ "$purpose" = test ]; then
+    if [[ $purpose == test* ]]; then
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     fi
     wineserver -w

@@ -4,6 +4,8 @@
 # For the product (x86): the Windows-layer unit tests and the end-to-end suite against the
 # 32-bit varnelt.exe, in the Chinese locale and then in an English one; for x64: the
 # end-to-end suite in the Chinese locale. The end-to-end driver is the x86-64 build's.
+# The x64 suite runs beside the product's, on a display, a prefix and a work folder of its
+# own: the suites mostly wait on the program, so two of them share the machine well.
 # Writes its counts to build/logs/wine-tests.results for scripts/test.
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -26,7 +28,8 @@ log "$(cat /.varnelt-wine-version) on display $DISPLAY"
 
 E2E_FIXTURES="$BUILD/e2e/fixtures"
 DRIVER="$BUILD/windows-x64/tests/e2e/e2e_tests.exe"
-mkdir -p "$BUILD/e2e/work"
+E2E_WORK="$BUILD/e2e/work"
+mkdir -p "$E2E_WORK"
 
 # probe ARCH: whether a program of that build draws under this Wine.
 probe() {
@@ -46,7 +49,7 @@ e2e() {
   local machine=14c
   [ "$arch" = x64 ] && machine=8664
   [ -f "$DRIVER" ] || { record_fail "e2e $arch $locale: no driver $DRIVER"; return; }
-  VARNELT_E2E_WORK=$(winepath -w "$BUILD/e2e/work") \
+  VARNELT_E2E_WORK=$(winepath -w "$E2E_WORK") \
   VARNELT_E2E_FIXTURES=$(winepath -w "$E2E_FIXTURES") \
   VARNELT_EXE=$(winepath -w "$win/app/varnelt.exe") \
   VARNELT_EXPECT_MACHINE=$machine \
@@ -74,6 +77,26 @@ unit() {
 }
 
 builds=" $* "
+X64_LANE_RESULTS="$LOGS/wine-x64-lane.results"
+
+# The 64-bit build's suite, less the out-of-memory rounds, which are the product's; in the
+# background, with its counts in a file of its own.
+start_x64_lane() {
+  rm -f "$X64_LANE_RESULTS"
+  (
+    PASSED=0 FAILED=0 FAILURES=()
+    trap 'wineserver -k 2>/dev/null; stop_xvfb; save_results "$X64_LANE_RESULTS"' EXIT
+    if ! start_xvfb; then
+      record_fail "Xvfb start for the x64 suite"
+      exit 1
+    fi
+    use_wine_prefix zh_CN.UTF-8 test-x64
+    E2E_WORK="$BUILD/e2e/work-x64"
+    mkdir -p "$E2E_WORK"
+    e2e x64 zh_CN.UTF-8 --gtest_filter='-OutOfMemory*'
+  ) &
+  X64_LANE_PID=$!
+}
 
 for locale in zh_CN.UTF-8 en_US.UTF-8; do
   use_wine_prefix "$locale" test
@@ -81,6 +104,7 @@ for locale in zh_CN.UTF-8 en_US.UTF-8; do
     can_x86=0 can_x64=0
     [[ $builds == *" x86 "* ]] && probe x86 && can_x86=1
     [[ $builds == *" x64 "* ]] && probe x64 && can_x64=1
+    [ "$can_x64" = 1 ] && start_x64_lane
   fi
   # Everything runs in the Chinese locale. The English one repeats what depends on the
   # locale: the Windows layer's tests and what the main window draws.
@@ -93,9 +117,10 @@ for locale in zh_CN.UTF-8 en_US.UTF-8; do
       [ "$can_x64" = 1 ] && e2e x86 "$locale" --gtest_filter='MainWindow*:Rendering*:*FatalError*'
     fi
   fi
-  # The 64-bit build's suite, less the out-of-memory rounds, which are the product's.
-  if [ "$can_x64" = 1 ] && [ "$locale" = zh_CN.UTF-8 ]; then
-    e2e x64 "$locale" --gtest_filter='-OutOfMemory*'
-  fi
   wineserver -k 2>/dev/null
 done
+
+if [ -n "${X64_LANE_PID:-}" ]; then
+  wait "$X64_LANE_PID"
+  load_results "$X64_LANE_RESULTS" || record_fail "the x64 suite ended without its results"
+fi

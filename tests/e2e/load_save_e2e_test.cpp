@@ -8,9 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "imaging/png_decoder.h"
-#include "imaging/png_file.h"
 #include "tests/e2e/driver.h"
+#include "tests/e2e/load_save_fixture.h"
 #include "tests/e2e/saved_frame.h"
 #include "tests/win/win_test_support.h"
 
@@ -19,132 +18,7 @@ namespace {
 using driver::Program;
 using Bytes = std::vector<std::uint8_t>;
 using namespace saved_frame;
-
-constexpr int kLoadButton = 130;
-constexpr int kSaveButton = 160;
-
-std::wstring Folder(const wchar_t* variable) {
-  std::wstring folder = driver::ProgramPath(variable);
-  if (folder.empty()) {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    folder = temp;
-  }
-  if (folder.back() != L'\\') folder += L'\\';
-  return folder;
-}
-
-// Reads a binary PPM into 0x00RRGGBB pixels.
-std::vector<std::uint32_t> ReadPpm(const std::wstring& path, int* width, int* height) {
-  const Bytes d = driver::ReadFileBytes(path);
-  std::vector<std::uint32_t> pixels;
-  int fields[3] = {};
-  std::size_t at = 2;
-  for (int& f : fields) {
-    while (at < d.size() && std::isspace(d[at])) ++at;
-    while (at < d.size() && std::isdigit(d[at])) f = f * 10 + (d[at++] - '0');
-  }
-  ++at;
-  *width = fields[0];
-  *height = fields[1];
-  for (std::size_t i = at; i + 2 < d.size() + 0 && pixels.size() < static_cast<std::size_t>(fields[0] * fields[1]); i += 3) {
-    pixels.push_back(static_cast<std::uint32_t>(d[i]) << 16 | static_cast<std::uint32_t>(d[i + 1]) << 8 | d[i + 2]);
-  }
-  return pixels;
-}
-
-// How many slot pixels of a saved frame, the badge's aside, differ from the slot-sized
-// reference (0x00RRGGBB, top row first) by more than `tolerance` in some channel.
-int SlotPixelsDiffering(const Bytes& file, const std::vector<std::uint32_t>& expected, int tolerance) {
-  int wrong = 0;
-  for (int sy = 0; sy < 226; ++sy) {
-    for (int sx = 0; sx < 141; ++sx) {
-      if (UnderBadge(sx, sy)) continue;
-      const std::uint32_t got = FramePixel(file, 9 + sx, 10 + sy);
-      const std::uint32_t want = expected[static_cast<std::size_t>(sy * 141 + sx)];
-      for (int shift : {0, 8, 16}) {
-        if (std::abs(static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF)) > tolerance) {
-          ++wrong;
-          break;
-        }
-      }
-    }
-  }
-  return wrong;
-}
-
-// Whether a file dialog opened on the given file: its full path or, in its folder, its name.
-bool OpensOn(HWND dialog, const std::wstring& path, const std::wstring& name) {
-  const std::wstring shown = driver::TextOf(driver::FileNameBox(dialog));
-  return shown == path || shown == name;
-}
-
-class LoadSaveTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    work_ = Folder(L"VARNELT_E2E_WORK");
-    program_ = std::make_unique<Program>(driver::ProgramPath());
-    ASSERT_TRUE(program_->started());
-    window_ = program_->WaitForWindow(L"OrvaneWindow");
-    ASSERT_NE(window_, nullptr);
-    driver::Settle(500);
-  }
-
-  std::wstring Path(const std::wstring& name) const { return work_ + name; }
-
-  HWND Click(int button_id) {
-    PostMessageW(GetDlgItem(window_, button_id), BM_CLICK, 0, 0);
-    return driver::WaitForFileDialog(*program_);
-  }
-
-  void Load(const std::wstring& path) {
-    HWND dialog = Click(kLoadButton);
-    ASSERT_NE(dialog, nullptr) << "no open dialog";
-    ASSERT_TRUE(driver::ChooseFile(dialog, path)) << "the open dialog stayed open";
-    driver::Settle(300);
-  }
-
-  // Saves through the dialog and reads the file back.
-  Bytes Save(const std::wstring& name) {
-    const std::wstring path = Path(name);
-    DeleteFileW(path.c_str());
-    HWND dialog = Click(kSaveButton);
-    EXPECT_NE(dialog, nullptr) << "no save dialog";
-    if (dialog == nullptr) return {};
-    EXPECT_TRUE(driver::ChooseFile(dialog, path)) << "the save dialog stayed open";
-    driver::Settle(300);
-    return driver::ReadFileBytes(path);
-  }
-
-  // Loads each slot-sized fixture through the Load button, saves, and compares the saved
-  // slot with the fixture's reference decode (FILE.ref.ppm), each channel within
-  // `tolerance`.
-  struct SlotSizedFixture {
-    const wchar_t* name;
-    int tolerance;
-  };
-  void ExpectEachSavedAsItsReference(std::initializer_list<SlotSizedFixture> fixtures) {
-    const std::wstring folder = driver::ProgramPath(L"VARNELT_E2E_FIXTURES");
-    if (folder.empty()) GTEST_SKIP() << "VARNELT_E2E_FIXTURES is not set";
-    for (const SlotSizedFixture& f : fixtures) {
-      SCOPED_TRACE(testing::Message() << "fixture " << std::string(f.name, f.name + wcslen(f.name)));
-      const std::wstring source = folder + L"\\" + f.name;
-      int w = 0, h = 0;
-      const std::vector<std::uint32_t> expected = ReadPpm(source + L".ref.ppm", &w, &h);
-      ASSERT_EQ(w, 141);
-      ASSERT_EQ(h, 226);
-      ASSERT_EQ(expected.size(), 141u * 226u);
-      Load(source);
-      const Bytes file = Save(L"saved-kind.bmp");
-      ASSERT_EQ(file.size(), 118134u);
-      EXPECT_EQ(SlotPixelsDiffering(file, expected, f.tolerance), 0);
-    }
-  }
-
-  std::wstring work_;
-  std::unique_ptr<Program> program_;
-  HWND window_ = nullptr;
-};
+using namespace load_save;
 
 TEST_F(LoadSaveTest, PictureOfTheSlotsSizeIsSavedExactlyInTheFrame) {
   const std::wstring source = Path(L"slot-sized.bmp");
@@ -306,25 +180,6 @@ TEST_F(LoadSaveTest, NonPicturesLeaveTheSlotWhiteUnderTheBadge) {
   }
 }
 
-// The save dialog's file types, and the dialog's box that chooses among them.
-constexpr int kFileTypeBox = 0x470;
-
-// Whether a PNG file holds exactly the pixels of a saved 159x246 BMP frame.
-::testing::AssertionResult SamePixelsAsTheBmp(const Bytes& png, const Bytes& bmp) {
-  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return ::testing::AssertionFailure() << "no PNG file";
-  if (bmp.size() != 118134u) return ::testing::AssertionFailure() << "no saved frame";
-  const auto picture = varnelt::DecodePng(png.data(), png.size());
-  if (!picture || picture->width != 159 || picture->height != 246) return ::testing::AssertionFailure() << "not 159x246";
-  // Both bottom-up blue, green, red; the BMP's rows are padded to 480 bytes.
-  for (std::size_t row = 0; row < 246; ++row) {
-    if (std::memcmp(picture->pixels.data() + row * 477, bmp.data() + 54 + row * 480, 477) != 0) {
-      return ::testing::AssertionFailure() << "row " << row << " from the bottom differs";
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 TEST_F(LoadSaveTest, PngByTypedNameOrChosenTypeHoldsTheFramesPixels) {
   const std::wstring source = Path(L"slot-sized-png.bmp");
   ASSERT_TRUE(driver::WriteFileBytes(source, varnelt::test::MakeBmp24(141, 226, Pattern)));
@@ -390,119 +245,6 @@ TEST_F(LoadSaveTest, CtrlOAndCtrlSOpenTheTwoDialogs) {
     driver::CancelDialog(dialog);
     driver::Settle(200);
   }
-}
-
-// The clipboard's data in a format, as another program reads it; empty when there is none.
-Bytes ClipboardData(UINT format) {
-  Bytes data;
-  for (int attempt = 0; attempt < 20 && !OpenClipboard(nullptr); ++attempt) Sleep(50);
-  if (HANDLE h = GetClipboardData(format)) {
-    if (const auto* p = static_cast<const std::uint8_t*>(GlobalLock(h))) {
-      data.assign(p, p + GlobalSize(h));
-      GlobalUnlock(h);
-    }
-  }
-  CloseClipboard();
-  return data;
-}
-
-TEST_F(LoadSaveTest, CtrlCCopiesTheSavedFrameAsDibAndPng) {
-  const std::wstring source = Path(L"slot-sized-copy.bmp");
-  ASSERT_TRUE(driver::WriteFileBytes(source, varnelt::test::MakeBmp24(141, 226, Pattern)));
-  Load(source);
-  const Bytes bmp = Save(L"saved-for-copy.bmp");
-  ASSERT_EQ(bmp.size(), 118134u);
-  SetForegroundWindow(window_);
-  driver::Settle(200);
-  driver::PressKey('C', {VK_CONTROL});
-  driver::Settle(500);
-  // The DIB is the saved file without its 14-byte file header (a DIB's memory block may be
-  // rounded up).
-  const Bytes dib = ClipboardData(CF_DIB);
-  ASSERT_GE(dib.size(), bmp.size() - 14);
-  EXPECT_TRUE(std::equal(bmp.begin() + 14, bmp.end(), dib.begin()));
-  Bytes png = ClipboardData(RegisterClipboardFormatW(L"PNG"));
-  ASSERT_FALSE(png.empty());
-  EXPECT_TRUE(SamePixelsAsTheBmp(png, bmp));
-}
-
-// Puts data on the clipboard as another program does (from a window of the driver's own),
-// emptying it first; several formats at once.
-bool PutOnClipboard(const std::vector<std::pair<UINT, Bytes>>& items) {
-  HWND owner = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  bool ok = owner != nullptr;
-  for (int attempt = 0; ok && attempt < 20 && !OpenClipboard(owner); ++attempt) Sleep(50);
-  ok = ok && EmptyClipboard();
-  for (const auto& [format, data] : items) {
-    if (!ok) break;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, data.size());
-    if (block == nullptr) {
-      ok = false;
-      break;
-    }
-    if (void* p = GlobalLock(block)) {
-      std::memcpy(p, data.data(), data.size());
-      GlobalUnlock(block);
-    }
-    if (SetClipboardData(format, block) == nullptr) {
-      GlobalFree(block);
-      ok = false;
-    }
-  }
-  CloseClipboard();
-  if (owner != nullptr) DestroyWindow(owner);
-  return ok;
-}
-
-// A CF_HDROP block naming one file.
-Bytes DropFilesBlock(const std::wstring& path) {
-  DROPFILES header{};
-  header.pFiles = sizeof header;
-  header.fWide = TRUE;
-  Bytes block(reinterpret_cast<const std::uint8_t*>(&header), reinterpret_cast<const std::uint8_t*>(&header) + sizeof header);
-  const std::wstring names = path + L'\0' + L'\0';
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(names.c_str());
-  block.insert(block.end(), bytes, bytes + (names.size() + 1) * sizeof(wchar_t));
-  return block;
-}
-
-TEST_F(LoadSaveTest, CtrlVPastesADibAPngOrACopiedFile) {
-  const std::wstring source = Path(L"slot-sized-paste.bmp");
-  const Bytes bmp_file = varnelt::test::MakeBmp24(141, 226, Pattern);
-  ASSERT_TRUE(driver::WriteFileBytes(source, bmp_file));
-  const Bytes dib(bmp_file.begin() + 14, bmp_file.end());
-  const Bytes png = varnelt::PngFromBmp24(bmp_file);
-  ASSERT_FALSE(png.empty());
-  struct Case {
-    const char* what;
-    std::vector<std::pair<UINT, Bytes>> items;
-  };
-  const Case cases[] = {
-      {"DIB", {{CF_DIB, dib}}},
-      {"PNG", {{RegisterClipboardFormatW(L"PNG"), png}}},
-      {"copied file", {{CF_HDROP, DropFilesBlock(source)}}},
-  };
-  const std::wstring blank = Path(L"blank-before-paste.txt");
-  ASSERT_TRUE(driver::WriteFileBytes(blank, Bytes{'n', 'o'}));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Load(blank);  // the slot white again
-    ASSERT_TRUE(PutOnClipboard(c.items));
-    SetForegroundWindow(window_);
-    driver::Settle(200);
-    driver::PressKey('V', {VK_CONTROL});
-    driver::Settle(400);
-    const Bytes file = Save(L"saved-pasted.bmp");
-    ExpectTheWholeFrameOfThePattern(file);
-  }
-  // A clipboard with no picture on it changes nothing: the last picture stays.
-  std::string text = "no picture";
-  ASSERT_TRUE(PutOnClipboard({{CF_TEXT, Bytes(text.begin(), text.end() + 1)}}));
-  SetForegroundWindow(window_);
-  driver::Settle(200);
-  driver::PressKey('V', {VK_CONTROL});
-  driver::Settle(400);
-  ExpectTheWholeFrameOfThePattern(Save(L"saved-after-text.bmp"));
 }
 
 TEST_F(LoadSaveTest, CancelChangesNothingAndTheNameIsRemembered) {
