@@ -16,10 +16,11 @@ namespace varnelt {
 
 namespace {
 
-std::optional<DecodedPicture> DecodeKind(const std::uint8_t* data, std::size_t size) {
+std::optional<DecodedPicture> DecodeKind(const std::uint8_t* data, std::size_t size,
+                                        const std::optional<ShowTarget>& target) {
   const PictureKind kind = SniffPictureKind(data, size);
   switch (kind) {
-    case PictureKind::kJpeg: return DecodeJpeg(data, size);
+    case PictureKind::kJpeg: return DecodeJpeg(data, size, nullptr, target);
     case PictureKind::kBmp: return DecodeBmp(data, size);
     case PictureKind::kIcon:
     case PictureKind::kCursor: return DecodeIconDirectory(data, size);
@@ -38,11 +39,12 @@ std::optional<DecodedPicture> DecodeKind(const std::uint8_t* data, std::size_t s
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_t size) {
+std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_t size,
+                                            const std::optional<ShowTarget>& target) {
   if (data == nullptr || size == 0) return std::nullopt;
   // A decode that cannot get the memory it needs gives no picture.
   try {
-    return DecodeKind(data, size);
+    return DecodeKind(data, size, target);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

@@ -13,7 +13,9 @@ namespace varnelt {
 
 // Nothing for an empty or unrecognised buffer and for bytes that fail to decode. Icons and
 // cursors come back without pixels: the Windows layer makes their icon handle from the
-// image that `icon` names (icon_win.h).
-std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_t size);
+// image that `icon` names (icon_win.h). Given where the picture will be shown, a JPEG that
+// is drawn there smaller than it is may come back with fewer pixels (DecodedPicture::scaled).
+std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_t size,
+                                            const std::optional<ShowTarget>& target = std::nullopt);
 
 }  // namespace varnelt

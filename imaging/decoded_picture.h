@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <optional>
+
 #include "imaging/pixel_block.h"
+#include "imaging/placement.h"
 
 namespace varnelt {
 
@@ -52,12 +55,28 @@ struct IconImage {
 //   takes, the bits starting right after the colour table the header announces.
 // - kPcxMono: top-down rows of ceil(width/8) bytes rounded up to even, 1 bit per pixel,
 //   leftmost pixel in the most significant bit (the layout CreateBitmap takes).
+//
+// width and height are the picture's own size, which placement uses. A decoder asked for
+// the size a panel shows (ShowTarget) may give a kJpeg block of fewer pixels that still
+// cover the drawn size: `scaled` then says the block's size and scale.
+struct ScaledBlock {
+  PixelSize size;
+  // Decoded at eighths/8 of the picture: the block holds width*eighths/8 by
+  // height*eighths/8 pixels' worth, its last column and row rounded up from a part.
+  std::int32_t eighths = 8;
+  bool operator==(const ScaledBlock&) const = default;
+};
+
 struct DecodedPicture {
   PictureKind kind = PictureKind::kNone;
   std::int32_t width = 0;
   std::int32_t height = 0;
   PixelBlock pixels;
   IconImage icon;
+  std::optional<ScaledBlock> scaled;
+
+  // The size of the picture the block holds.
+  PixelSize block_size() const { return scaled ? scaled->size : PixelSize{width, height}; }
 };
 
 }  // namespace varnelt

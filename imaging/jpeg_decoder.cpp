@@ -31,8 +31,13 @@ struct Session {
   jpeg_progress_mgr progress;
   JpegError error;
   PixelBlock block;
-  std::size_t width;  // upright
+  std::size_t width;  // upright, as decoded
   std::size_t height;
+  std::optional<ShowTarget> target;
+  bool scaled_to_target;
+  unsigned scale_eighths;
+  std::size_t own_width;  // upright, the picture's own
+  std::size_t own_height;
 };
 
 Session& SessionOf(j_common_ptr cinfo) { return *static_cast<Session*>(cinfo->client_data); }
@@ -123,6 +128,30 @@ bool BlockFits(const jpeg_decompress_struct& cinfo) {
   return bytes && *bytes <= kMaxPixelBlockBytes;
 }
 
+// For a picture drawn smaller than it is: the smallest scale M/8 whose output still covers
+// the drawn size in both directions. True when it is smaller than the picture.
+bool ScaleToTarget(jpeg_decompress_struct& cinfo, const std::optional<ShowTarget>& target,
+                   ExifOrientation orientation) {
+  if (!target) return false;
+  const PictureSize own = UprightSize(orientation, {cinfo.output_width, cinfo.output_height});
+  if (own.width > INT32_MAX || own.height > INT32_MAX) return false;
+  const auto drawn = ShrunkDrawSize(*target, static_cast<std::int32_t>(own.width), static_cast<std::int32_t>(own.height));
+  if (!drawn) return false;
+  for (unsigned m = 1; m < 8; ++m) {
+    cinfo.scale_num = m;
+    cinfo.scale_denom = 8;
+    jpeg_calc_output_dimensions(&cinfo);
+    const PictureSize out = UprightSize(orientation, {cinfo.output_width, cinfo.output_height});
+    if (out.width >= static_cast<std::size_t>(drawn->width) && out.height >= static_cast<std::size_t>(drawn->height)) {
+      return out.width < own.width || out.height < own.height;
+    }
+  }
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = 1;
+  jpeg_calc_output_dimensions(&cinfo);
+  return false;
+}
+
 // Steps from the header to the last line; any library error jumps out of here.
 bool Decode(Session& s) {
   jpeg_decompress_struct& cinfo = s.cinfo;
@@ -159,7 +188,13 @@ bool Decode(Session& s) {
   }
 
   jpeg_calc_output_dimensions(&cinfo);
+  const PictureSize own = UprightSize(orientation, {cinfo.output_width, cinfo.output_height});
+  s.own_width = own.width;
+  s.own_height = own.height;
+  s.scaled_to_target = ScaleToTarget(cinfo, s.target, orientation);
+  s.scale_eighths = cinfo.scale_num;
   for (unsigned denominator = 2; !BlockFits(cinfo) && denominator <= 8; denominator *= 2) {
+    s.scaled_to_target = false;
     cinfo.scale_num = 1;
     cinfo.scale_denom = denominator;
     jpeg_calc_output_dimensions(&cinfo);
@@ -234,13 +269,16 @@ bool Decode(Session& s) {
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegFailure* failure) {
+std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegFailure* failure,
+                                        const std::optional<ShowTarget>& target) {
   if (failure != nullptr) *failure = JpegFailure{};
   auto session = std::make_unique<Session>();
   Session& s = *session;
   s.data = data;
   s.size = data != nullptr ? size : 0;
   s.error = JpegError::kNone;
+  s.target = target;
+  s.scaled_to_target = false;
   s.cinfo.err = jpeg_std_error(&s.error_manager);
   s.error_manager.error_exit = ErrorExit;
   s.error_manager.emit_message = EmitMessage;
@@ -268,6 +306,11 @@ std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* data, std::size_t s
   picture.kind = PictureKind::kJpeg;
   picture.width = static_cast<std::int32_t>(s.width);
   picture.height = static_cast<std::int32_t>(s.height);
+  if (s.scaled_to_target) {
+    picture.scaled = ScaledBlock{{picture.width, picture.height}, static_cast<std::int32_t>(s.scale_eighths)};
+    picture.width = static_cast<std::int32_t>(s.own_width);
+    picture.height = static_cast<std::int32_t>(s.own_height);
+  }
   picture.pixels = std::move(s.block);
   return picture;
 }

@@ -5,6 +5,10 @@
 // A picture whose full-size block would pass kMaxPixelBlockBytes is decoded at the largest
 // of the scales 1/2, 1/4 and 1/8 that fits. Data that end early are completed as the
 // library does at a premature end of image.
+// Given where the picture will be shown, a picture that is drawn there smaller than it is
+// decodes at the smallest of the library's scales 1/8 .. 8/8 that still covers the drawn
+// size (`scaled` says the block's size; the picture keeps its own size): the library then
+// skips most of the inverse DCT, and averages each 8x8 block at 1/8.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +37,7 @@ inline constexpr int kJpegMaxScans = 500;
 inline constexpr long kJpegLibraryMemoryBytes = 512L << 20;
 
 // Decodes a JPEG file; on failure gives nothing and, when `failure` is given, the reason.
-std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegFailure* failure = nullptr);
+std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* data, std::size_t size, JpegFailure* failure = nullptr,
+                                        const std::optional<ShowTarget>& target = std::nullopt);
 
 }  // namespace varnelt

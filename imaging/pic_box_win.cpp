@@ -5,6 +5,7 @@
 
 #include "groundwork/fatal_error_win.h"
 #include "groundwork/win_handles.h"
+#include "imaging/area_average.h"
 #include "imaging/decode_picture.h"
 #include "imaging/gif_player_win.h"
 #include "imaging/icon_win.h"
@@ -19,6 +20,21 @@ namespace {
 constexpr wchar_t kPicBoxClass[] = L"VarneltPicBox";
 
 HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
+
+// Kinds whose pixel block is rows of blue, green, red pixels.
+bool HasBgrRows(PictureKind kind) {
+  switch (kind) {
+    case PictureKind::kJpeg:
+    case PictureKind::kBmp:
+    case PictureKind::kPng:
+    case PictureKind::kWebp:
+    case PictureKind::kAvif:
+    case PictureKind::kHeic:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // What the panel shows: the decoded picture and, for icons and cursors, its icon.
 struct ShownPicture {
@@ -130,6 +146,7 @@ class PicBox final : public Control {
           return 0;
         case WM_SIZE:
           self->drawn_.reset();
+          self->RedecodeScaledPicture();
           break;
         case WM_DESTROY:
           self->FreePicture();
@@ -164,6 +181,7 @@ class PicBox final : public Control {
     if (settings_.display_mode == current_mode_) return;
     current_mode_ = settings_.display_mode;
     drawn_.reset();
+    RedecodeScaledPicture();
     if (player_) player_->set_display_mode(current_mode_);
     InvalidateRect(hwnd_, nullptr, FALSE);
     UpdateWindow(hwnd_);
@@ -186,6 +204,24 @@ class PicBox final : public Control {
     TakeUpPicture();
   }
 
+  // A JPEG decoded with fewer pixels for the old mode or size may need more now, and one
+  // decoded whole may now be shown smaller: it is decoded again for the new ones, so that
+  // what the panel shows for a mode and size does not depend on the ones before.
+  void RedecodeScaledPicture() {
+    if (!shown_ || shown_->decoded.kind != PictureKind::kJpeg) return;
+    const DecodedPicture& decoded = shown_->decoded;
+    if (decoded.scaled || ShrunkDrawSize(CurrentTarget(), decoded.width, decoded.height)) {
+      FreePicture();
+      TakeUpPicture();
+    }
+  }
+  // Where the picture is shown now; a JPEG drawn smaller than it is decodes at a scale
+  // that covers that.
+  ShowTarget CurrentTarget() const {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    return {current_mode_, client.right, client.bottom};
+  }
   // Stops an animation first: its worker draws into the window until then.
   void FreePicture() {
     player_.reset();
@@ -218,8 +254,8 @@ class PicBox final : public Control {
     // transparency not applied.)
     if (animate_in_force_ && SniffPictureKind(data, size) == PictureKind::kGif) {
       player_ = GifPlayer::TakeUp(hwnd_, data, size, current_mode_);
-      if (player_) shown_ = ShownPicture{DecodedPicture{PictureKind::kGif, 0, 0, {}, {}}, {}};
-    } else if (auto decoded = DecodePicture(data, size)) {
+      if (player_) shown_ = ShownPicture{DecodedPicture{PictureKind::kGif, 0, 0, {}, {}, std::nullopt}, {}};
+    } else if (auto decoded = DecodePicture(data, size, CurrentTarget())) {
       ShownPicture shown{std::move(*decoded), {}};
       const bool is_icon = shown.decoded.kind == PictureKind::kIcon || shown.decoded.kind == PictureKind::kCursor;
       if (is_icon) shown.icon = CreatePictureIcon(shown.decoded, data, size);
@@ -270,15 +306,36 @@ class PicBox final : public Control {
   }
 
   // The picture converted to a device bitmap and brought to the size it is drawn at, with
-  // the stretch mode a direct StretchBlt onto the window would use.
+  // the stretch mode a direct StretchBlt onto the window would use. A picture of blue,
+  // green, red rows that is drawn smaller in both directions is averaged down to the drawn
+  // size first, so that GDI converts and copies only the pixels that show.
   static std::optional<DrawnPicture> Draw(HDC dc, const DecodedPicture& picture, const PlacedRect& place,
                                           int stretch_mode) {
+    if (place.width <= 0 || place.height <= 0) return std::nullopt;
+    const PixelSize block = picture.block_size();
+    if (HasBgrRows(picture.kind) && place.width < block.width && place.height < block.height) {
+      // A block scaled by its decoder holds the picture up to part of its last column and row.
+      std::optional<SourceCover> cover;
+      if (picture.scaled) {
+        const auto eighths = static_cast<std::uint64_t>(picture.scaled->eighths);
+        cover = SourceCover{static_cast<std::uint64_t>(picture.width) * eighths,
+                            static_cast<std::uint64_t>(picture.height) * eighths, 8};
+      }
+      DecodedPicture shrunk{
+          picture.kind, place.width, place.height,
+          AreaAverage3(picture.pixels.data(), block.width, block.height, place.width, place.height, cover), {},
+          std::nullopt};
+      if (!shrunk.pixels.empty()) {
+        DrawnPicture drawn{CreatePictureBitmap(dc, shrunk), place, stretch_mode};
+        if (drawn.bitmap) return drawn;
+      }
+    }
     UniqueBitmap bitmap = CreatePictureBitmap(dc, picture);
-    if (!bitmap || place.width <= 0 || place.height <= 0) return std::nullopt;
+    if (!bitmap) return std::nullopt;
     DrawnPicture drawn;
     drawn.place = place;
     drawn.stretch_mode = stretch_mode;
-    if (place.width == picture.width && place.height == picture.height && picture.kind != PictureKind::kPcxMono) {
+    if (place.width == block.width && place.height == block.height && picture.kind != PictureKind::kPcxMono) {
       drawn.bitmap = std::move(bitmap);
       return drawn;
     }
@@ -289,7 +346,7 @@ class PicBox final : public Control {
     SelectScope select_target(target.get(), drawn.bitmap.get());
     SetStretchBltMode(target.get(), stretch_mode);
     SetBrushOrgEx(target.get(), 0, 0, nullptr);
-    StretchBlt(target.get(), 0, 0, place.width, place.height, source.get(), 0, 0, picture.width, picture.height,
+    StretchBlt(target.get(), 0, 0, place.width, place.height, source.get(), 0, 0, block.width, block.height,
                SRCCOPY);
     return drawn;
   }

@@ -11,16 +11,18 @@ namespace {
 
 // JPEG and BMP pixel blocks are tight bottom-up BGR rows; a DIB needs each row padded to
 // four bytes. Rows that are already a multiple of four are used as they are.
+// A block scaled down by its decoder holds its own, smaller size.
 UniqueBitmap FromBgrRows(HDC dc, const DecodedPicture& picture) {
-  const auto stride = BmpRowStride(picture.width, 24);
-  if (!stride || picture.height <= 0) return {};
-  const std::size_t tight = static_cast<std::size_t>(picture.width) * 3;
-  const auto rows = static_cast<std::size_t>(picture.height);
+  const PixelSize block = picture.block_size();
+  const auto stride = BmpRowStride(block.width, 24);
+  if (!stride || block.height <= 0) return {};
+  const std::size_t tight = static_cast<std::size_t>(block.width) * 3;
+  const auto rows = static_cast<std::size_t>(block.height);
   if (picture.pixels.size() < tight * rows) return {};
   BITMAPINFOHEADER header{};
   header.biSize = sizeof header;
-  header.biWidth = picture.width;
-  header.biHeight = picture.height;
+  header.biWidth = block.width;
+  header.biHeight = block.height;
   header.biPlanes = 1;
   header.biBitCount = 24;
   header.biCompression = BI_RGB;

@@ -9,8 +9,9 @@
 
 namespace varnelt {
 
-// A bitmap compatible with `dc` holding the picture at its own width and height; empty
-// for icons and cursors (drawn from their icon handle) and when the system refuses.
+// A bitmap compatible with `dc` holding the picture's pixel block (at the picture's own
+// size, or the block's when its decoder scaled it down); empty for icons and cursors
+// (drawn from their icon handle) and when the system refuses.
 UniqueBitmap CreatePictureBitmap(HDC dc, const DecodedPicture& picture);
 
 // HALFTONE when the display has more than 16 bits per pixel, COLORONCOLOR otherwise or when

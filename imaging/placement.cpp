@@ -31,4 +31,10 @@ PlacedRect PlacePicture(std::int32_t display_mode, std::int32_t W, std::int32_t 
   return {x + (fit_w - w) / 2, y + (fit_h - h) / 2, w, h};
 }
 
+std::optional<PixelSize> ShrunkDrawSize(const ShowTarget& target, std::int32_t pw, std::int32_t ph) {
+  const PlacedRect place = PlacePicture(target.display_mode, target.client_width, target.client_height, pw, ph);
+  if (place.width <= 0 || place.height <= 0 || place.width >= pw || place.height >= ph) return std::nullopt;
+  return PixelSize{place.width, place.height};
+}
+
 }  // namespace varnelt

@@ -7,6 +7,7 @@
 // Every halving truncates toward zero, as integer division does.
 
 #include <cstdint>
+#include <optional>
 
 namespace varnelt {
 
@@ -21,5 +22,24 @@ struct PlacedRect {
 // Display modes outside 0..2 are clamped to that range.
 PlacedRect PlacePicture(std::int32_t display_mode, std::int32_t client_width, std::int32_t client_height,
                         std::int32_t picture_width, std::int32_t picture_height);
+
+// Where a picture is about to be shown: a panel's display mode and client size.
+struct ShowTarget {
+  std::int32_t display_mode = 0;
+  std::int32_t client_width = 0;
+  std::int32_t client_height = 0;
+};
+
+struct PixelSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool operator==(const PixelSize&) const = default;
+};
+
+// The size a picture of pw x ph is drawn at there when that is smaller than the picture in
+// both directions: fewer pixels than the picture's own then show all there is to see.
+// Nothing when it is drawn at its own size, enlarged in some direction, or not at all.
+std::optional<PixelSize> ShrunkDrawSize(const ShowTarget& target, std::int32_t picture_width,
+                                        std::int32_t picture_height);
 
 }  // namespace varnelt

@@ -13,6 +13,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "imaging/area_average.h"
 #include "picture_fixtures.h"
 
 namespace varnelt {
@@ -186,6 +187,76 @@ TEST(JpegDecoder, FilesWithTooManyScansAreRefused) {
   EXPECT_EQ(failure.error, JpegError::kScanLimit);
   // The original decodes.
   EXPECT_TRUE(DecodeJpeg(file.data(), file.size()));
+}
+
+// Shown smaller than it is, a JPEG decodes at the smallest M/8 scale that covers the drawn
+// size; it keeps reporting its own size. Drawn at its own size or larger, it decodes whole.
+TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheDrawnSize) {
+  struct Case {
+    const char* what;
+    const char* file;
+    ShowTarget target;
+    std::int32_t own_width, own_height;
+    std::optional<ScaledBlock> scaled;
+  };
+  const Case cases[] = {
+      // 227x149 stretched to 56x37: 2/8 gives 57x38, 1/8 only 29x19.
+      {"stretched", "jpeg_baseline.jpg", {1, 56, 37}, 227, 149, ScaledBlock{{57, 38}, 2}},
+      {"stretched, progressive", "jpeg_progressive.jpg", {1, 28, 18}, 227, 149, ScaledBlock{{29, 19}, 1}},
+      // Mode 2 shrinks to 100x65 with the aspect kept: 4/8 gives 114x75, 3/8 only 86x56.
+      {"shrunk to fit", "jpeg_baseline.jpg", {2, 100, 100}, 227, 149, ScaledBlock{{114, 75}, 4}},
+      {"natural size", "jpeg_baseline.jpg", {0, 56, 37}, 227, 149, std::nullopt},
+      {"enlarged in one direction", "jpeg_baseline.jpg", {1, 300, 100}, 227, 149, std::nullopt},
+      {"enlarged", "jpeg_baseline.jpg", {1, 300, 300}, 227, 149, std::nullopt},
+      // Stored 61x37 and turned upright to 37x61: the scale is chosen for the upright size.
+      {"turned upright", "jpeg_orientation6.jpg", {1, 9, 15}, 37, 61, ScaledBlock{{10, 16}, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VARNELT_LOAD_FIXTURE(file, c.file);
+    const auto picture = DecodeJpeg(file.data(), file.size(), nullptr, c.target);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, c.own_width);
+    EXPECT_EQ(picture->height, c.own_height);
+    EXPECT_EQ(picture->scaled, c.scaled);
+    const PixelSize block = picture->block_size();
+    EXPECT_EQ(picture->pixels.size(), static_cast<std::size_t>(block.width * block.height * 3));
+  }
+}
+
+// What the panel shows of a scaled decode, averaged down to the drawn size, is what the
+// whole picture averaged down shows: within 6 levels on 99.5 % of the pixels, for a
+// picture as smooth at the pixel level as a camera's photo.
+TEST(JpegDecoder, ScaledDecodeAveragedDownLooksLikeTheWholePictureAveragedDown) {
+  for (const char* name : {"jpeg_smooth_1600x1200.jpg", "jpeg_smooth_progressive.jpg"}) {
+    for (const PixelSize drawn : {PixelSize{141, 226}, PixelSize{141, 100}, PixelSize{37, 29}, PixelSize{500, 400}}) {
+      SCOPED_TRACE(::testing::Message() << name << " at " << drawn.width << "x" << drawn.height);
+      VARNELT_LOAD_FIXTURE(file, name);
+      const auto whole = DecodeJpeg(file.data(), file.size());
+      const auto scaled = DecodeJpeg(file.data(), file.size(), nullptr, ShowTarget{1, drawn.width, drawn.height});
+      ASSERT_TRUE(whole && scaled);
+      ASSERT_TRUE(scaled->scaled);
+      const auto eighths = static_cast<std::uint64_t>(scaled->scaled->eighths);
+      const SourceCover cover{1600 * eighths, 1200 * eighths, 8};
+      const PixelBlock reference = AreaAverage3(whole->pixels.data(), 1600, 1200, drawn.width, drawn.height);
+      const PixelBlock shown = AreaAverage3(scaled->pixels.data(), scaled->scaled->size.width,
+                                            scaled->scaled->size.height, drawn.width, drawn.height, cover);
+      ASSERT_FALSE(reference.empty() || shown.empty());
+      int off = 0, worst = 0;
+      for (std::size_t i = 0; i < reference.size(); i += 3) {
+        int pixel_worst = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+          pixel_worst = std::max(pixel_worst, std::abs(reference.data()[i + c] - shown.data()[i + c]));
+        }
+        off += pixel_worst > 6;
+        worst = std::max(worst, pixel_worst);
+      }
+      const auto pixels = static_cast<int>(reference.size() / 3);
+      EXPECT_LE(off * 1000, pixels * 5) << off << " of " << pixels << " pixels off by more than 6";
+      std::printf("%s at %dx%d from %d/8: worst %d levels\n", name, drawn.width, drawn.height,
+                  scaled->scaled->eighths, worst);
+    }
+  }
 }
 
 }  // namespace

@@ -85,8 +85,9 @@ std::int32_t Le32(const std::uint8_t* p) {
 
 std::optional<RgbImage> PictureToRgb(const DecodedPicture& picture) {
   RgbImage out;
-  out.width = static_cast<std::size_t>(picture.width);
-  out.height = static_cast<std::size_t>(picture.height);
+  // A block scaled down by its decoder is read at its own size.
+  out.width = static_cast<std::size_t>(picture.block_size().width);
+  out.height = static_cast<std::size_t>(picture.block_size().height);
   out.pixels.assign(out.width * out.height * 3, 0);
   const std::uint8_t* block = picture.pixels.data();
   const std::size_t size = picture.pixels.size();

@@ -1,5 +1,7 @@
-// Tests that a large photo in the photo slot repaints quickly: the panel keeps the picture
-// as last drawn, so a repaint is one copy, not a new conversion and stretch.
+// Tests large photos in the photo slot: a repaint is one copy, not a new conversion and
+// stretch, since the panel keeps the picture as last drawn; a photo shown smaller than it
+// is shows the average of the area each pixel covers; and a display mode that needs every
+// pixel after all gets them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +13,11 @@
 #include "groundwork/layout_record.h"
 #include "imaging/pic_box_win.h"
 #include "files/whole_file_win.h"
+#include "imaging/area_average.h"
+#include "imaging/jpeg_decoder.h"
 #include "imaging/picbox_settings.h"
 #include "imaging/window_snapshot_win.h"
+#include "tests/imaging/picture_fixtures.h"
 #include "tests/win/win_test_support.h"
 
 namespace varnelt {
@@ -24,6 +29,83 @@ double PaintMilliseconds(HWND panel) {
   UpdateWindow(panel);
   GdiFlush();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::unique_ptr<Control> PhotoSlot(HWND host, int mode) {
+  UnitRecord unit;
+  unit.kind = KindCode::kPicBox;
+  unit.width = 141;
+  unit.height = 226;
+  unit.state = state_bits::kVisible;
+  PicBoxSettings settings;
+  settings.display_mode = mode;
+  unit.settings = settings.Write();
+  auto panel = CreatePicBox(unit, host, 100);
+  if (panel) ShowWindow(panel->hwnd(), SW_SHOWNA);
+  return panel;
+}
+
+// The panel's pixels, 0x00RRGGBB, top row first, once it has painted.
+std::vector<std::uint32_t> Painted(HWND panel) {
+  InvalidateRect(panel, nullptr, FALSE);
+  UpdateWindow(panel);
+  test::Pump();
+  int w = 0, h = 0;
+  return test::ReadClient(panel, &w, &h);
+}
+
+// Pixel (x, y) from the top of a bottom-up blue, green, red block, as 0x00RRGGBB.
+std::uint32_t BlockPixel(const std::uint8_t* block, int width, int height, int x, int y) {
+  const std::uint8_t* p = block + (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(x)) * 3;
+  return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+}
+
+TEST(PicBoxRepaint, PhotoShownSmallerIsItsAreaAverageAndNaturalSizeShowsEveryPixel) {
+  VARNELT_LOAD_FIXTURE(file, "jpeg_smooth_1600x1200.jpg");
+  const auto whole = DecodeJpeg(file.data(), file.size());
+  ASSERT_TRUE(whole);
+  const PixelBlock reference = AreaAverage3(whole->pixels.data(), 1600, 1200, 141, 226);
+  ASSERT_FALSE(reference.empty());
+
+  test::HostWindow host(200, 260);
+  auto panel = PhotoSlot(host.get(), 1);
+  ASSERT_TRUE(panel);
+  panel->WriteSetting(picbox_setting::kPicture, file);
+  const auto far_from_reference = [&](const std::vector<std::uint32_t>& shown) {
+    int off = 0;
+    for (int y = 0; y < 226; ++y) {
+      for (int x = 0; x < 141; ++x) {
+        const std::uint32_t want = BlockPixel(reference.data(), 141, 226, x, y);
+        const std::uint32_t got = shown[static_cast<std::size_t>(y * 141 + x)];
+        for (int shift : {0, 8, 16}) {
+          if (std::abs(static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF)) > 6) {
+            ++off;
+            break;
+          }
+        }
+      }
+    }
+    return off;
+  };
+  const auto stretched = Painted(panel->hwnd());
+  ASSERT_EQ(stretched.size(), 141u * 226u);
+  EXPECT_LE(far_from_reference(stretched) * 1000, 141 * 226 * 5);
+
+  // At its natural size the panel shows the picture's own top-left pixels, exactly.
+  panel->WriteSetting(picbox_setting::kDisplayMode, std::int32_t{0});
+  const auto natural = Painted(panel->hwnd());
+  int wrong = 0;
+  for (int y = 0; y < 226; ++y) {
+    for (int x = 0; x < 141; ++x) {
+      wrong += natural[static_cast<std::size_t>(y * 141 + x)] != BlockPixel(whole->pixels.data(), 1600, 1200, x, y);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+
+  // Stretched again: the averaged picture again.
+  panel->WriteSetting(picbox_setting::kDisplayMode, std::int32_t{1});
+  EXPECT_EQ(Painted(panel->hwnd()), stretched);
 }
 
 TEST(PicBoxRepaint, LargePhotoRepaintsWithinTenMilliseconds) {
