@@ -149,8 +149,8 @@ std::optional<SettingValue> MainWindow::ReadSetting(std::uint32_t control_layout
   return control->ReadSetting(number);
 }
 
-void MainWindow::WriteSetting(std::uint32_t control_layout_id, int number, const SettingValue& value) {
-  if (Control* control = FindControl(control_layout_id)) control->WriteSetting(number, value);
+void MainWindow::WriteSetting(std::uint32_t control_layout_id, int number, SettingValue value) {
+  if (Control* control = FindControl(control_layout_id)) control->WriteSetting(number, std::move(value));
 }
 
 void MainWindow::RaiseEvent(const UnitRecord& unit, std::uint32_t event) {

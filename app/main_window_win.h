@@ -51,7 +51,7 @@ class MainWindow {
   Control* FindControl(std::uint32_t layout_id) const;
 
   std::optional<SettingValue> ReadSetting(std::uint32_t control_layout_id, int number) const;
-  void WriteSetting(std::uint32_t control_layout_id, int number, const SettingValue& value);
+  void WriteSetting(std::uint32_t control_layout_id, int number, SettingValue value);
 
   // The keyboard pre-translation; true when the message was consumed.
   bool PreTranslate(const MSG& message);

@@ -18,7 +18,7 @@ std::optional<SettingValue> Control::ReadSetting(int number) const {
   }
 }
 
-void Control::WriteSetting(int number, const SettingValue& value) {
+void Control::WriteSetting(int number, SettingValue value) {
   const auto* integer = std::get_if<std::int32_t>(&value);
   switch (number) {
     case 0: case 1: case 2: case 3:
@@ -40,7 +40,7 @@ void Control::WriteSetting(int number, const SettingValue& value) {
     case 7:
       return;  // the pointer is always the arrow
     default:
-      WriteOwnSetting(number, value);
+      WriteOwnSetting(number, std::move(value));
   }
 }
 

@@ -40,11 +40,12 @@ class Control {
 
   // Settings by number: 0-7 common to every kind, 8 on the kind's own.
   std::optional<SettingValue> ReadSetting(int number) const;
-  void WriteSetting(int number, const SettingValue& value);
+  // The value is taken over: a picture's bytes move into the control, not copied.
+  void WriteSetting(int number, SettingValue value);
 
  protected:
   virtual std::optional<SettingValue> ReadOwnSetting(int) const { return std::nullopt; }
-  virtual void WriteOwnSetting(int, const SettingValue&) {}
+  virtual void WriteOwnSetting(int, SettingValue) {}
   // Cuts the window off from this object (kinds of the program's own classes find their
   // object through GWLP_USERDATA) and destroys it. Kinds call it first in their
   // destructors, so that no message reaches a half-destroyed object.

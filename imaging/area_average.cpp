@@ -2,30 +2,25 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 
 namespace varnelt {
 namespace {
 
-// Along one axis, in units where a source cell is `cell` long and a target cell `span`
-// long (the target cells together reach as far as the picture does): the source cells a
-// target cell touches and their weights, which add up to `span`.
-struct Span {
-  std::int32_t first = 0;
-  std::uint64_t first_weight = 0;
-  std::int32_t last = 0;
-  std::uint64_t last_weight = 0;  // cells between first and last weigh `cell`
-};
+using Span = AreaAverager::Span;
 
-std::vector<Span> Spans(std::int32_t targets, std::uint64_t cell, std::uint64_t span_length) {
+// Along one axis, in units where a source cell is `cell` long and a target cell `length`
+// long (the target cells together reach as far as the picture does): the source cells a
+// target cell touches and their weights, which add up to `length`. Cells between the first
+// and the last weigh `cell`.
+std::vector<Span> Spans(std::int32_t targets, std::uint64_t cell, std::uint64_t length) {
   std::vector<Span> spans(static_cast<std::size_t>(targets));
   for (std::size_t j = 0; j < spans.size(); ++j) {
-    const std::uint64_t begin = j * span_length, end = (j + 1) * span_length;
+    const std::uint64_t begin = j * length, end = (j + 1) * length;
     Span& span = spans[j];
     span.first = static_cast<std::int32_t>(begin / cell);
     span.last = static_cast<std::int32_t>((end - 1) / cell);
     if (span.first == span.last) {
-      span.first_weight = span_length;
+      span.first_weight = length;
     } else {
       span.first_weight = (static_cast<std::uint64_t>(span.first) + 1) * cell - begin;
       span.last_weight = end - static_cast<std::uint64_t>(span.last) * cell;
@@ -64,50 +59,81 @@ void ShrinkRow(const std::uint8_t* row, const std::vector<Span>& spans, std::uin
 
 }  // namespace
 
-PixelBlock AreaAverage3(const std::uint8_t* source, std::int32_t source_width, std::int32_t source_height,
-                        std::int32_t target_width, std::int32_t target_height,
-                        const std::optional<SourceCover>& cover) {
-  if (source == nullptr || target_width < 1 || target_height < 1 || target_width > source_width ||
-      target_height > source_height) {
-    return {};
-  }
+AreaAverager::AreaAverager(std::int32_t source_width, std::int32_t source_height, std::int32_t target_width,
+                           std::int32_t target_height, const std::optional<SourceCover>& cover, RowOrder order)
+    : source_width_(source_width),
+      source_height_(source_height),
+      target_width_(target_width),
+      target_height_(target_height),
+      order_(order) {
+  if (target_width < 1 || target_height < 1 || target_width > source_width || target_height > source_height) return;
   const auto sw = static_cast<std::uint64_t>(source_width), sh = static_cast<std::uint64_t>(source_height);
   const SourceCover c = cover ? *cover : SourceCover{sw, sh, 1};
   // The picture ends inside the last column and row, and no side is longer than 2^23
   // pixels (a run of whole cells then adds up within 32 bits, weighted sums within 64).
   if (c.unit == 0 || c.width_units > sw * c.unit || c.width_units <= (sw - 1) * c.unit ||
       c.height_units > sh * c.unit || c.height_units <= (sh - 1) * c.unit || sw > (1u << 23) || sh > (1u << 23)) {
-    return {};
+    return;
   }
   const auto size = CheckedProduct({static_cast<std::size_t>(target_width), static_cast<std::size_t>(target_height), 3});
-  if (!size) return {};
-  PixelBlock target = AllocatePixelBlock(*size);
-  if (target.empty()) return {};
+  if (!size) return;
+  // A source cell is unit * targets long, a target cell as long as the picture's units:
+  // the target cells then reach exactly as far as the picture.
+  column_cell_ = std::uint64_t{c.unit} * static_cast<std::uint64_t>(target_width);
+  row_cell_ = std::uint64_t{c.unit} * static_cast<std::uint64_t>(target_height);
+  columns_ = Spans(target_width, column_cell_, c.width_units);
+  rows_ = Spans(target_height, row_cell_, c.height_units);
+  total_ = c.width_units * c.height_units;
+  row_sums_.assign(static_cast<std::size_t>(target_width) * 3, 0);
+  sums_.assign(row_sums_.size(), 0);
+  target_ = AllocatePixelBlock(*size);
+}
 
-  // A source cell is unit * targets long, a target cell picture_units long: both axes'
-  // target cells then reach exactly as far as the picture.
-  const std::uint64_t column_cell = std::uint64_t{c.unit} * static_cast<std::uint64_t>(target_width);
-  const std::uint64_t row_cell = std::uint64_t{c.unit} * static_cast<std::uint64_t>(target_height);
-  const std::vector<Span> columns = Spans(target_width, column_cell, c.width_units);
-  const std::vector<Span> rows = Spans(target_height, row_cell, c.height_units);
-  const std::size_t row_values = static_cast<std::size_t>(target_width) * 3;
-  const std::size_t source_stride = static_cast<std::size_t>(source_width) * 3;
-  std::vector<std::uint64_t> row_sums(row_values);
-  std::vector<std::uint64_t> sums(row_values);
-  const std::uint64_t total = c.width_units * c.height_units;
-
-  std::uint8_t* out = target.data();
-  for (const Span& span : rows) {
-    std::fill(sums.begin(), sums.end(), 0);
-    for (std::int32_t y = span.first; y <= span.last; ++y) {
-      const std::uint64_t weight = y == span.first ? span.first_weight : y == span.last ? span.last_weight : row_cell;
-      ShrinkRow(source + static_cast<std::size_t>(y) * source_stride, columns, column_cell, row_sums.data());
-      for (std::size_t i = 0; i < row_values; ++i) sums[i] += row_sums[i] * weight;
-    }
-    for (std::size_t i = 0; i < row_values; ++i) out[i] = static_cast<std::uint8_t>((sums[i] + total / 2) / total);
-    out += row_values;
+void AreaAverager::AddRow(const std::uint8_t* row) {
+  if (!valid() || next_row_ >= source_height_) return;
+  const std::int32_t y = next_row_++;
+  ShrinkRow(row, columns_, column_cell_, row_sums_.data());
+  // The row adds to the target row whose span it lies in, and, where a span ends inside
+  // it, to the next one too.
+  while (next_target_ < target_height_ && rows_[static_cast<std::size_t>(next_target_)].first <= y) {
+    const Span& span = rows_[static_cast<std::size_t>(next_target_)];
+    const std::uint64_t weight = y == span.first ? span.first_weight : y == span.last ? span.last_weight : row_cell_;
+    for (std::size_t i = 0; i < sums_.size(); ++i) sums_[i] += row_sums_[i] * weight;
+    if (y != span.last) break;
+    EmitRow();
   }
-  return target;
+}
+
+void AreaAverager::EmitRow() {
+  const std::size_t values = sums_.size();
+  const auto index = static_cast<std::size_t>(order_ == RowOrder::kSame ? next_target_
+                                                                        : target_height_ - 1 - next_target_);
+  std::uint8_t* out = target_.data() + index * values;
+  for (std::size_t i = 0; i < values; ++i) {
+    out[i] = static_cast<std::uint8_t>((sums_[i] + total_ / 2) / total_);
+    sums_[i] = 0;
+  }
+  ++next_target_;
+}
+
+PixelBlock AreaAverager::Finish(std::uint8_t missing) {
+  if (!valid()) return {};
+  if (next_row_ < source_height_) {
+    const std::vector<std::uint8_t> filler(static_cast<std::size_t>(source_width_) * 3, missing);
+    while (next_row_ < source_height_) AddRow(filler.data());
+  }
+  return std::move(target_);
+}
+
+PixelBlock AreaAverage3(const std::uint8_t* source, std::int32_t source_width, std::int32_t source_height,
+                        std::int32_t target_width, std::int32_t target_height,
+                        const std::optional<SourceCover>& cover) {
+  if (source == nullptr) return {};
+  AreaAverager averager(source_width, source_height, target_width, target_height, cover);
+  if (!averager.valid()) return {};
+  const std::size_t stride = static_cast<std::size_t>(source_width) * 3;
+  for (std::int32_t y = 0; y < source_height; ++y) averager.AddRow(source + static_cast<std::size_t>(y) * stride);
+  return averager.Finish();
 }
 
 }  // namespace varnelt

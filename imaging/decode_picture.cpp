@@ -28,8 +28,8 @@ std::optional<DecodedPicture> DecodeKind(const std::uint8_t* data, std::size_t s
     // The PCX decoder tells its two kinds apart from the header by itself.
     case PictureKind::kPcx256:
     case PictureKind::kPcxMono: return DecodePcx(data, size);
-    case PictureKind::kPng: return DecodePng(data, size);
-    case PictureKind::kWebp: return DecodeWebp(data, size);
+    case PictureKind::kPng: return DecodePng(data, size, nullptr, target);
+    case PictureKind::kWebp: return DecodeWebp(data, size, nullptr, target);
     case PictureKind::kAvif:
     case PictureKind::kHeic: return DecodeHeif(data, size, kind);
     case PictureKind::kNone: break;
@@ -48,6 +48,10 @@ std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+}
+
+bool ScalesToTarget(PictureKind kind) {
+  return kind == PictureKind::kJpeg || kind == PictureKind::kPng || kind == PictureKind::kWebp;
 }
 
 }  // namespace varnelt

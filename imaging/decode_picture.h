@@ -13,9 +13,13 @@ namespace varnelt {
 
 // Nothing for an empty or unrecognised buffer and for bytes that fail to decode. Icons and
 // cursors come back without pixels: the Windows layer makes their icon handle from the
-// image that `icon` names (icon_win.h). Given where the picture will be shown, a JPEG that
-// is drawn there smaller than it is may come back with fewer pixels (DecodedPicture::scaled).
+// image that `icon` names (icon_win.h). Given where the picture will be shown, a JPEG, PNG
+// or WebP that is drawn there smaller than it is may come back with fewer pixels
+// (DecodedPicture::scaled; ScalesToTarget says which kinds).
 std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_t size,
                                             const std::optional<ShowTarget>& target = std::nullopt);
+
+// Whether a kind's decoder makes fewer pixels for a picture shown smaller than it is.
+bool ScalesToTarget(PictureKind kind);
 
 }  // namespace varnelt

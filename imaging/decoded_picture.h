@@ -58,12 +58,13 @@ struct IconImage {
 //
 // width and height are the picture's own size, which placement uses. A decoder asked for
 // the size a panel shows (ShowTarget) may give a kJpeg block of fewer pixels that still
-// cover the drawn size: `scaled` then says the block's size and scale.
+// cover the drawn size, and a kPng or kWebp block averaged down to it: `scaled` then says
+// the block's size and how much of it holds picture.
 struct ScaledBlock {
   PixelSize size;
-  // Decoded at eighths/8 of the picture: the block holds width*eighths/8 by
-  // height*eighths/8 pixels' worth, its last column and row rounded up from a part.
-  std::int32_t eighths = 8;
+  // How much of the block holds picture: JPEG's M/8 scales round the last column and row
+  // up from a part; a block averaged down to the drawn size is picture throughout.
+  SourceCover cover;
   bool operator==(const ScaledBlock&) const = default;
 };
 

@@ -307,7 +307,8 @@ std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* data, std::size_t s
   picture.width = static_cast<std::int32_t>(s.width);
   picture.height = static_cast<std::int32_t>(s.height);
   if (s.scaled_to_target) {
-    picture.scaled = ScaledBlock{{picture.width, picture.height}, static_cast<std::int32_t>(s.scale_eighths)};
+    const std::uint64_t eighths = s.scale_eighths;
+    picture.scaled = ScaledBlock{{picture.width, picture.height}, SourceCover{s.own_width * eighths, s.own_height * eighths, 8}};
     picture.width = static_cast<std::int32_t>(s.own_width);
     picture.height = static_cast<std::int32_t>(s.own_height);
   }

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "groundwork/fatal_error_win.h"
 #include "groundwork/win_handles.h"
@@ -89,7 +90,7 @@ class PicBox final : public Control {
     }
   }
 
-  void WriteOwnSetting(int number, const SettingValue& value) override {
+  void WriteOwnSetting(int number, SettingValue value) override {
     const auto* integer = std::get_if<std::int32_t>(&value);
     const auto* text = std::get_if<std::string>(&value);
     switch (number) {
@@ -107,7 +108,7 @@ class PicBox final : public Control {
         }
         return;
       case picbox_setting::kPicture:
-        if (const auto* bytes = std::get_if<Bytes>(&value)) SetPictureBytes(*bytes);
+        if (auto* bytes = std::get_if<Bytes>(&value)) SetPictureBytes(std::move(*bytes));
         return;
       case picbox_setting::kDisplayMode:
         if (integer != nullptr) ApplyDisplayMode(*integer);
@@ -198,25 +199,25 @@ class PicBox final : public Control {
     }
   }
 
-  void SetPictureBytes(const Bytes& bytes) {
-    settings_.picture = bytes;
+  void SetPictureBytes(Bytes bytes) {
+    settings_.picture = std::move(bytes);
     FreePicture();
     TakeUpPicture();
   }
 
-  // A JPEG decoded with fewer pixels for the old mode or size may need more now, and one
+  // A picture decoded with fewer pixels for the old mode or size may need more now, and one
   // decoded whole may now be shown smaller: it is decoded again for the new ones, so that
   // what the panel shows for a mode and size does not depend on the ones before.
   void RedecodeScaledPicture() {
-    if (!shown_ || shown_->decoded.kind != PictureKind::kJpeg) return;
+    if (!shown_ || !ScalesToTarget(shown_->decoded.kind)) return;
     const DecodedPicture& decoded = shown_->decoded;
     if (decoded.scaled || ShrunkDrawSize(CurrentTarget(), decoded.width, decoded.height)) {
       FreePicture();
       TakeUpPicture();
     }
   }
-  // Where the picture is shown now; a JPEG drawn smaller than it is decodes at a scale
-  // that covers that.
+  // Where the picture is shown now; a JPEG or PNG drawn smaller than it is decodes to fewer
+  // pixels that cover that.
   ShowTarget CurrentTarget() const {
     RECT client{};
     GetClientRect(hwnd_, &client);
@@ -314,13 +315,9 @@ class PicBox final : public Control {
     if (place.width <= 0 || place.height <= 0) return std::nullopt;
     const PixelSize block = picture.block_size();
     if (HasBgrRows(picture.kind) && place.width < block.width && place.height < block.height) {
-      // A block scaled by its decoder holds the picture up to part of its last column and row.
-      std::optional<SourceCover> cover;
-      if (picture.scaled) {
-        const auto eighths = static_cast<std::uint64_t>(picture.scaled->eighths);
-        cover = SourceCover{static_cast<std::uint64_t>(picture.width) * eighths,
-                            static_cast<std::uint64_t>(picture.height) * eighths, 8};
-      }
+      // A block scaled by its decoder may hold the picture up to part of its last column and row.
+      const std::optional<SourceCover> cover =
+          picture.scaled ? std::optional<SourceCover>(picture.scaled->cover) : std::nullopt;
       DecodedPicture shrunk{
           picture.kind, place.width, place.height,
           AreaAverage3(picture.pixels.data(), block.width, block.height, place.width, place.height, cover), {},

@@ -36,6 +36,17 @@ struct PixelSize {
   bool operator==(const PixelSize&) const = default;
 };
 
+// How far a picture reaches into a block of pixels made from it: width_units / unit by
+// height_units / unit pixels, the block's last column and row holding only that part of a
+// pixel's worth (a JPEG decoded at M/8 of W x H has ceil(W*M/8) columns, W*M/8 of them
+// picture).
+struct SourceCover {
+  std::uint64_t width_units = 0;
+  std::uint64_t height_units = 0;
+  std::uint32_t unit = 1;
+  bool operator==(const SourceCover&) const = default;
+};
+
 // The size a picture of pw x ph is drawn at there when that is smaller than the picture in
 // both directions: fewer pixels than the picture's own then show all there is to see.
 // Nothing when it is drawn at its own size, enlarged in some direction, or not at all.

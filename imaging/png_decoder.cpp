@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include "imaging/area_average.h"
 #include "imaging/pixel_rows.h"
 
 namespace varnelt {
@@ -53,6 +54,10 @@ struct Session {
   bool plain = false;         // rows go whole, in order, to the block
   std::size_t rows_done = 0;  // rows of a plain decode
   bool placed = false;        // whether any row reached the block
+  // Shown smaller than it is: rows of a plain decode go into the averager instead.
+  std::optional<ShowTarget> target;
+  std::optional<PixelSize> drawn;
+  std::optional<AreaAverager> averager;
 
   ~Session() {
     if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
@@ -105,9 +110,20 @@ void OnHeader(png_structp png, png_infop info) {
   s.width = (width + s.f - 1) / s.f;
   s.height = (height + s.f - 1) / s.f;
   s.plain = !s.interlaced && s.f == 1;
-  s.block = AllocatePixelBlock(s.width * s.height * 3);
+  // A picture drawn smaller than it is, whose rows come in order, is averaged down to the
+  // drawn size as its rows arrive: the whole picture is never held.
+  if (s.plain && s.target) s.drawn = ShrunkDrawSize(*s.target, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+  if (s.drawn) {
+    s.averager.emplace(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), s.drawn->width,
+                       s.drawn->height, std::nullopt, AreaAverager::RowOrder::kReversed);
+    if (!s.averager->valid()) {
+      s.averager.reset();
+      s.drawn.reset();
+    }
+  }
+  if (!s.averager) s.block = AllocatePixelBlock(s.width * s.height * 3);
   if (!s.plain || s.format != RowFormat::kBgr8) s.bgr_row = AllocatePixelBlock(s.source_width * 3);
-  if (s.block.empty() || (s.bgr_row.empty() && (!s.plain || s.format != RowFormat::kBgr8))) {
+  if ((s.block.empty() && !s.averager) || (s.bgr_row.empty() && (!s.plain || s.format != RowFormat::kBgr8))) {
     s.error = PngError::kNoMemory;
     png_longjmp(png, 1);
   }
@@ -118,6 +134,16 @@ void OnHeader(png_structp png, png_infop info) {
 void OnRow(png_structp png, png_bytep row, png_uint_32 row_in_pass, int pass_number) {
   Session& s = SessionOf(png);
   if (row == nullptr) return;
+  if (s.averager) {
+    if (s.format == RowFormat::kBgr8) {
+      s.averager->AddRow(row);
+    } else {
+      ConvertRow(s.format, row, s.bgr_row.data(), s.width);
+      s.averager->AddRow(s.bgr_row.data());
+    }
+    s.rows_done = std::size_t{row_in_pass} + 1;
+    return;
+  }
   if (s.plain) {
     std::uint8_t* target = s.block.data() + (s.height - 1 - row_in_pass) * s.width * 3;
     ConvertRow(s.format, row, target, s.width);
@@ -147,15 +173,17 @@ bool Decode(Session& s, const std::uint8_t* data, std::size_t size) {
   png_set_chunk_cache_max(s.png, kMaxCachedChunks);
   png_set_progressive_read_fn(s.png, &s, OnHeader, OnRow, nullptr);
   png_process_data(s.png, s.info, const_cast<png_bytep>(data), size);
-  return !s.block.empty() && (s.rows_done > 0 || s.placed);
+  return (!s.block.empty() || s.averager) && (s.rows_done > 0 || s.placed);
 }
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodePng(const std::uint8_t* data, std::size_t size, PngError* error) {
+std::optional<DecodedPicture> DecodePng(const std::uint8_t* data, std::size_t size, PngError* error,
+                                       const std::optional<ShowTarget>& target) {
   if (error != nullptr) *error = PngError::kNone;
   auto session = std::make_unique<Session>();
   Session& s = *session;
+  s.target = target;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, Warning);
   if (s.png != nullptr) s.info = png_create_info_struct(s.png);
   if (s.png == nullptr || s.info == nullptr) {
@@ -172,7 +200,7 @@ std::optional<DecodedPicture> DecodePng(const std::uint8_t* data, std::size_t si
     decoded = Decode(s, data, size);
   } else {
     // Data that go bad part-way: the rows that arrived stand, as below.
-    decoded = !s.block.empty() && (s.rows_done > 0 || s.placed);
+    decoded = (!s.block.empty() || s.averager) && (s.rows_done > 0 || s.placed);
   }
   if (!decoded) {
     if (error != nullptr) *error = s.error == PngError::kNone ? PngError::kLibrary : s.error;
@@ -180,11 +208,21 @@ std::optional<DecodedPicture> DecodePng(const std::uint8_t* data, std::size_t si
   }
   // Rows that never arrived (a file cut off, or damaged part-way) stay white, as a browser
   // shows such a file on a white page.
-  if (s.plain) std::memset(s.block.data(), 0xFF, (s.height - s.rows_done) * s.width * 3);
   DecodedPicture picture;
   picture.kind = PictureKind::kPng;
   picture.width = static_cast<std::int32_t>(s.width);
   picture.height = static_cast<std::int32_t>(s.height);
+  if (s.averager) {
+    picture.pixels = s.averager->Finish(0xFF);
+    if (picture.pixels.empty()) {
+      if (error != nullptr) *error = PngError::kNoMemory;
+      return std::nullopt;
+    }
+    picture.scaled = ScaledBlock{*s.drawn, SourceCover{static_cast<std::uint64_t>(s.drawn->width),
+                                                       static_cast<std::uint64_t>(s.drawn->height), 1}};
+    return picture;
+  }
+  if (s.plain) std::memset(s.block.data(), 0xFF, (s.height - s.rows_done) * s.width * 3);
   picture.pixels = std::move(s.block);
   return picture;
 }

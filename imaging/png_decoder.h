@@ -9,6 +9,9 @@
 // power of two that fits (every f-th pixel of every f-th row); one above kMaxSourcePixels,
 // or wider or taller than a million pixels, is refused. A file whose image data end early
 // shows the rows decoded so far over white, when there is at least one.
+// Given where the picture will be shown, a picture drawn there smaller than it is whose rows
+// come in order (not interlaced, not reduced) is averaged down to the drawn size as its
+// rows are decoded (`scaled` says so; the picture keeps its own size).
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +28,7 @@ enum class PngError {
   kNoMemory,
 };
 
-std::optional<DecodedPicture> DecodePng(const std::uint8_t* data, std::size_t size, PngError* error = nullptr);
+std::optional<DecodedPicture> DecodePng(const std::uint8_t* data, std::size_t size, PngError* error = nullptr,
+                                       const std::optional<ShowTarget>& target = std::nullopt);
 
 }  // namespace varnelt

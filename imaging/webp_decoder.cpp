@@ -75,7 +75,8 @@ int DecodeInto(const Frame& frame, WebPDecoderConfig& config) {
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t size, WebpError* error) {
+std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t size, WebpError* error,
+                                        const std::optional<ShowTarget>& target) {
   const auto fail = [error](WebpError e) -> std::optional<DecodedPicture> {
     if (error != nullptr) *error = e;
     return std::nullopt;
@@ -102,8 +103,18 @@ std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t s
   }
   const std::uint32_t f = ReductionToFit(frame->canvas_width, frame->canvas_height, bytes_per_pixel);
   const auto reduce = [f](std::size_t v) { return (v + f - 1) / f; };
-  const std::size_t width = reduce(frame->width), height = reduce(frame->height);
-  const std::size_t canvas_width = reduce(frame->canvas_width), canvas_height = reduce(frame->canvas_height);
+  std::size_t width = reduce(frame->width), height = reduce(frame->height);
+  std::size_t canvas_width = reduce(frame->canvas_width), canvas_height = reduce(frame->canvas_height);
+  // A picture that fills its canvas and is drawn smaller than it is: libwebp's own scaler,
+  // which averages the area each pixel covers, makes it at the drawn size as it decodes.
+  std::optional<PixelSize> drawn;
+  if (target && f == 1 && width == canvas_width && height == canvas_height) {
+    drawn = ShrunkDrawSize(*target, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+  }
+  if (drawn) {
+    width = canvas_width = static_cast<std::size_t>(drawn->width);
+    height = canvas_height = static_cast<std::size_t>(drawn->height);
+  }
   const std::size_t x = std::min(frame->x / f, canvas_width - width), y = std::min(frame->y / f, canvas_height - height);
 
   // The frame is decoded bottom row first (a negative stride), blue, green, red, with
@@ -113,7 +124,7 @@ std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t s
   if (block.empty()) return fail(WebpError::kNoMemory);
   const std::size_t stride = width * bytes_per_pixel;
   config.options.use_threads = 0;
-  if (f > 1) {
+  if (f > 1 || drawn) {
     config.options.use_scaling = 1;
     config.options.scaled_width = static_cast<int>(width);
     config.options.scaled_height = static_cast<int>(height);
@@ -154,6 +165,11 @@ std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t s
   }
   picture.width = static_cast<std::int32_t>(canvas_width);
   picture.height = static_cast<std::int32_t>(canvas_height);
+  if (drawn) {
+    picture.width = static_cast<std::int32_t>(frame->canvas_width);
+    picture.height = static_cast<std::int32_t>(frame->canvas_height);
+    picture.scaled = ScaledBlock{*drawn, SourceCover{canvas_width, canvas_height, 1}};
+  }
   return picture;
 }
 

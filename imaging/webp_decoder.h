@@ -23,6 +23,10 @@ enum class WebpError {
   kNoMemory,
 };
 
-std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t size, WebpError* error = nullptr);
+// Given where the picture will be shown, a picture that fills its canvas and is drawn there
+// smaller than it is decodes at the drawn size through libwebp's scaler (`scaled` says so;
+// the picture keeps its own size).
+std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t size, WebpError* error = nullptr,
+                                        const std::optional<ShowTarget>& target = std::nullopt);
 
 }  // namespace varnelt

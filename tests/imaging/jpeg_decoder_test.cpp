@@ -201,15 +201,15 @@ TEST(JpegDecoder, DecodesAtTheSmallestScaleThatCoversTheDrawnSize) {
   };
   const Case cases[] = {
       // 227x149 stretched to 56x37: 2/8 gives 57x38, 1/8 only 29x19.
-      {"stretched", "jpeg_baseline.jpg", {1, 56, 37}, 227, 149, ScaledBlock{{57, 38}, 2}},
-      {"stretched, progressive", "jpeg_progressive.jpg", {1, 28, 18}, 227, 149, ScaledBlock{{29, 19}, 1}},
+      {"stretched", "jpeg_baseline.jpg", {1, 56, 37}, 227, 149, ScaledBlock{{57, 38}, {227 * 2, 149 * 2, 8}}},
+      {"stretched, progressive", "jpeg_progressive.jpg", {1, 28, 18}, 227, 149, ScaledBlock{{29, 19}, {227, 149, 8}}},
       // Mode 2 shrinks to 100x65 with the aspect kept: 4/8 gives 114x75, 3/8 only 86x56.
-      {"shrunk to fit", "jpeg_baseline.jpg", {2, 100, 100}, 227, 149, ScaledBlock{{114, 75}, 4}},
+      {"shrunk to fit", "jpeg_baseline.jpg", {2, 100, 100}, 227, 149, ScaledBlock{{114, 75}, {227 * 4, 149 * 4, 8}}},
       {"natural size", "jpeg_baseline.jpg", {0, 56, 37}, 227, 149, std::nullopt},
       {"enlarged in one direction", "jpeg_baseline.jpg", {1, 300, 100}, 227, 149, std::nullopt},
       {"enlarged", "jpeg_baseline.jpg", {1, 300, 300}, 227, 149, std::nullopt},
       // Stored 61x37 and turned upright to 37x61: the scale is chosen for the upright size.
-      {"turned upright", "jpeg_orientation6.jpg", {1, 9, 15}, 37, 61, ScaledBlock{{10, 16}, 2}},
+      {"turned upright", "jpeg_orientation6.jpg", {1, 9, 15}, 37, 61, ScaledBlock{{10, 16}, {37 * 2, 61 * 2, 8}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,8 +236,7 @@ TEST(JpegDecoder, ScaledDecodeAveragedDownLooksLikeTheWholePictureAveragedDown) 
       const auto scaled = DecodeJpeg(file.data(), file.size(), nullptr, ShowTarget{1, drawn.width, drawn.height});
       ASSERT_TRUE(whole && scaled);
       ASSERT_TRUE(scaled->scaled);
-      const auto eighths = static_cast<std::uint64_t>(scaled->scaled->eighths);
-      const SourceCover cover{1600 * eighths, 1200 * eighths, 8};
+      const SourceCover cover = scaled->scaled->cover;
       const PixelBlock reference = AreaAverage3(whole->pixels.data(), 1600, 1200, drawn.width, drawn.height);
       const PixelBlock shown = AreaAverage3(scaled->pixels.data(), scaled->scaled->size.width,
                                             scaled->scaled->size.height, drawn.width, drawn.height, cover);
@@ -253,8 +252,8 @@ TEST(JpegDecoder, ScaledDecodeAveragedDownLooksLikeTheWholePictureAveragedDown) 
       }
       const auto pixels = static_cast<int>(reference.size() / 3);
       EXPECT_LE(off * 1000, pixels * 5) << off << " of " << pixels << " pixels off by more than 6";
-      std::printf("%s at %dx%d from %d/8: worst %d levels\n", name, drawn.width, drawn.height,
-                  scaled->scaled->eighths, worst);
+      std::printf("%s at %dx%d from %dx%d: worst %d levels\n", name, drawn.width, drawn.height,
+                  scaled->scaled->size.width, scaled->scaled->size.height, worst);
     }
   }
 }

@@ -174,6 +174,7 @@ cjpeg -quality 85 -progressive "$TMP/photo.ppm" >jpeg_progressive.jpg && djpeg_r
 convert -size 400x300 -seed 5 plasma:fractal -resize 1600x1200 -blur 0x2 -depth 8 "$TMP/smooth.ppm"
 cjpeg -quality 90 "$TMP/smooth.ppm" >jpeg_smooth_1600x1200.jpg
 cjpeg -quality 90 -progressive "$TMP/smooth.ppm" >jpeg_smooth_progressive.jpg
+cwebp -quiet -q 90 "$TMP/smooth.ppm" -o webp_smooth_1600x1200.webp
 cjpeg -quality 85 -grayscale "$TMP/photo.ppm" >jpeg_grey.jpg && djpeg_ref jpeg_grey.jpg -rgb
 cjpeg -quality 85 -sample 1x1 -restart 1 "$TMP/photo.ppm" >jpeg_444_restart.jpg && djpeg_ref jpeg_444_restart.jpg -rgb
 cjpeg -quality 85 -sample 2x1 "$TMP/src159.ppm" >jpeg_422_small.jpg && djpeg_ref jpeg_422_small.jpg -rgb

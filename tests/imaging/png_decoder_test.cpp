@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "imaging/area_average.h"
 #include "imaging/decode_picture.h"
 #include "picture_fixtures.h"
 
@@ -142,6 +144,41 @@ TEST(PngDecoder, EmptyAndSignatureOnlyGiveNothing) {
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   EXPECT_FALSE(DecodePng(nullptr, 0));
   EXPECT_FALSE(DecodePng(kSignature, sizeof kSignature));
+}
+
+// Shown smaller than it is, a PNG whose rows come in order is averaged down to the drawn
+// size as it decodes: exactly what averaging the whole decoded picture gives, rows that
+// never came white. Interlaced rows come out of order: those pictures decode whole.
+TEST(PngDecoder, ShownSmallerItIsAveragedDownAsItDecodes) {
+  struct Case {
+    const char* name;
+    ShowTarget target;
+    bool averaged;
+  };
+  for (const Case& c : {Case{"png_rgb8.png", {1, 20, 11}, true}, Case{"png_rgba16.png", {2, 30, 30}, true},
+                        Case{"png_palette8.png", {1, 60, 36}, true}, Case{"png_rgb8_cut.png", {1, 20, 11}, true},
+                        Case{"png_rgb8_interlaced.png", {1, 20, 11}, false}, Case{"png_rgb8.png", {0, 20, 11}, false},
+                        Case{"png_rgb8.png", {1, 80, 11}, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.name << " mode " << c.target.display_mode << " in "
+                                      << c.target.client_width << "x" << c.target.client_height);
+    VARNELT_LOAD_FIXTURE(file, c.name);
+    const auto whole = DecodePng(file.data(), file.size());
+    const auto shown = DecodePng(file.data(), file.size(), nullptr, c.target);
+    ASSERT_TRUE(whole && shown);
+    EXPECT_EQ(shown->width, 61);
+    EXPECT_EQ(shown->height, 37);
+    ASSERT_EQ(shown->scaled.has_value(), c.averaged);
+    if (!c.averaged) {
+      EXPECT_TRUE(std::equal(whole->pixels.data(), whole->pixels.data() + whole->pixels.size(), shown->pixels.data()));
+      continue;
+    }
+    const PixelSize drawn = shown->scaled->size;
+    const PlacedRect place = PlacePicture(c.target.display_mode, c.target.client_width, c.target.client_height, 61, 37);
+    EXPECT_EQ(drawn, (PixelSize{place.width, place.height}));
+    const PixelBlock reference = AreaAverage3(whole->pixels.data(), 61, 37, drawn.width, drawn.height);
+    ASSERT_EQ(shown->pixels.size(), reference.size());
+    EXPECT_TRUE(std::equal(reference.data(), reference.data() + reference.size(), shown->pixels.data()));
+  }
 }
 
 }  // namespace

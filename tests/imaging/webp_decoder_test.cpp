@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <cstdio>
+
+#include <algorithm>
+
 #include <string>
 
+#include "imaging/area_average.h"
 #include "picture_fixtures.h"
 
 namespace varnelt {
@@ -87,6 +94,53 @@ TEST(WebpDecoder, ContainerWithoutAFrameGivesNothing) {
   WebpError error = WebpError::kNone;
   EXPECT_FALSE(DecodeWebp(kEmpty, sizeof kEmpty, &error));
   EXPECT_EQ(error, WebpError::kLibrary);
+}
+
+// Shown smaller than it is, a WebP decodes at the drawn size through libwebp's scaler,
+// which averages the area each pixel covers: on a picture as smooth at the pixel level as a
+// camera's photo, within 6 levels of the whole picture averaged down on 99.5 % of the
+// pixels. Drawn at its own size or larger, it decodes whole.
+TEST(WebpDecoder, ShownSmallerItDecodesAtTheDrawnSize) {
+  struct Case {
+    const char* name;
+    ShowTarget target;
+    bool scaled;
+  };
+  for (const Case& c : {Case{"webp_smooth_1600x1200.webp", {1, 141, 226}, true},
+                        Case{"webp_smooth_1600x1200.webp", {2, 141, 226}, true},
+                        Case{"webp_lossless.webp", {1, 30, 20}, true}, Case{"webp_lossy_alpha.webp", {1, 30, 20}, true},
+                        Case{"webp_lossy.webp", {0, 20, 11}, false}, Case{"webp_lossy.webp", {1, 500, 11}, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.name << " mode " << c.target.display_mode << " in "
+                                      << c.target.client_width << "x" << c.target.client_height);
+    VARNELT_LOAD_FIXTURE(file, c.name);
+    const auto whole = DecodeWebp(file.data(), file.size());
+    const auto shown = DecodeWebp(file.data(), file.size(), nullptr, c.target);
+    ASSERT_TRUE(whole && shown);
+    EXPECT_EQ(shown->width, whole->width);
+    EXPECT_EQ(shown->height, whole->height);
+    ASSERT_EQ(shown->scaled.has_value(), c.scaled);
+    if (!c.scaled) continue;
+    const PixelSize drawn = shown->scaled->size;
+    const PlacedRect place =
+        PlacePicture(c.target.display_mode, c.target.client_width, c.target.client_height, whole->width, whole->height);
+    EXPECT_EQ(drawn, (PixelSize{place.width, place.height}));
+    const PixelBlock reference = AreaAverage3(whole->pixels.data(), whole->width, whole->height, drawn.width, drawn.height);
+    ASSERT_EQ(shown->pixels.size(), reference.size());
+    int off = 0;
+    for (std::size_t i = 0; i < reference.size(); i += 3) {
+      for (std::size_t ch = 0; ch < 3; ++ch) {
+        if (std::abs(reference.data()[i + ch] - shown->pixels.data()[i + ch]) > 6) {
+          ++off;
+          break;
+        }
+      }
+    }
+    // Tiny noisy fixtures are far from a photo: there the scaler, which averages the
+    // luma and chroma planes, may differ more; only the photo-like one is held to the rule.
+    if (std::string(c.name).find("smooth") != std::string::npos) {
+      EXPECT_LE(off * 1000, static_cast<int>(reference.size() / 3) * 5) << off << " pixels off by more than 6";
+    }
+  }
 }
 
 }  // namespace
