@@ -63,7 +63,6 @@ AreaAverager::AreaAverager(std::int32_t source_width, std::int32_t source_height
                            std::int32_t target_height, const std::optional<SourceCover>& cover, RowOrder order)
     : source_width_(source_width),
       source_height_(source_height),
-      target_width_(target_width),
       target_height_(target_height),
       order_(order) {
   if (target_width < 1 || target_height < 1 || target_width > source_width || target_height > source_height) return;

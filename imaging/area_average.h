@@ -47,7 +47,7 @@ class AreaAverager {
  private:
   void EmitRow();
 
-  std::int32_t source_width_ = 0, source_height_ = 0, target_width_ = 0, target_height_ = 0;
+  std::int32_t source_width_ = 0, source_height_ = 0, target_height_ = 0;
   RowOrder order_ = RowOrder::kSame;
   std::uint64_t column_cell_ = 0, row_cell_ = 0, total_ = 0;
   std::vector<Span> columns_, rows_;

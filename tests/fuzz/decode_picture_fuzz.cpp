@@ -1,10 +1,14 @@
 // Fuzz target: decodes the input as any picture file and checks that a picture's pixel
 // block has exactly its kind's layout size, reading every byte of it so that a short or
-// uninitialised block shows up under the sanitizers.
+// uninitialised block shows up under the sanitizers. Then decodes it again as the photo
+// slot shows it (a display mode and client size taken from the input's length), and
+// averages a block scaled for that down to the drawn size, as the panel does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
+#include "imaging/area_average.h"
 #include "imaging/decode_picture.h"
 
 namespace {
@@ -19,7 +23,7 @@ std::uint32_t Le32(const std::uint8_t* p) {
 
 // The block size each kind's layout gives for the picture's own header and size.
 std::size_t ExpectedBlockSize(const DecodedPicture& p) {
-  const auto w = static_cast<std::size_t>(p.width), h = static_cast<std::size_t>(p.height);
+  const auto w = static_cast<std::size_t>(p.block_size().width), h = static_cast<std::size_t>(p.block_size().height);
   switch (p.kind) {
     case PictureKind::kJpeg:
     case PictureKind::kBmp:
@@ -42,20 +46,36 @@ std::size_t ExpectedBlockSize(const DecodedPicture& p) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto picture = varnelt::DecodePicture(data, size);
-  if (!picture) return 0;
+void Check(const std::optional<DecodedPicture>& picture, std::size_t size) {
+  if (!picture) return;
   if (picture->kind == PictureKind::kIcon || picture->kind == PictureKind::kCursor) {
     // The size comes from the image's own header, as Windows is to take it.
     if (picture->icon.offset > size || picture->icon.size > size - picture->icon.offset) std::abort();
     if (!picture->pixels.empty()) std::abort();
-    return 0;
+    return;
   }
   if (picture->width <= 0 || picture->height <= 0) std::abort();
   if (picture->pixels.size() != ExpectedBlockSize(*picture)) std::abort();
   volatile std::uint8_t sum = 0;
   for (std::size_t i = 0; i < picture->pixels.size(); ++i) sum = static_cast<std::uint8_t>(sum + picture->pixels.data()[i]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Check(varnelt::DecodePicture(data, size), size);
+
+  const varnelt::ShowTarget target{static_cast<std::int32_t>(size % 3), size % 2 == 0 ? 141 : 7,
+                                   size % 2 == 0 ? 226 : 5};
+  const auto shown = varnelt::DecodePicture(data, size, target);
+  Check(shown, size);
+  if (!shown || !shown->scaled) return 0;
+  const auto drawn = varnelt::ShrunkDrawSize(target, shown->width, shown->height);
+  const varnelt::PixelSize block = shown->block_size();
+  if (!drawn || block.width < drawn->width || block.height < drawn->height) std::abort();
+  if (block.width > shown->width || block.height > shown->height) std::abort();
+  const varnelt::PixelBlock averaged = varnelt::AreaAverage3(shown->pixels.data(), block.width, block.height,
+                                                             drawn->width, drawn->height, shown->scaled->cover);
+  if (averaged.empty()) std::abort();
   return 0;
 }
