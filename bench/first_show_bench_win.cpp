@@ -100,21 +100,6 @@ struct Photo {
   bool (*bare)(const Bytes&, std::vector<std::uint8_t>&);
 };
 
-std::unique_ptr<Control> PhotoSlot(HWND host) {
-  UnitRecord unit;
-  unit.kind = KindCode::kPicBox;
-  unit.width = 141;
-  unit.height = 226;
-  unit.state = state_bits::kVisible;
-  PicBoxSettings settings;
-  settings.display_mode = 1;
-  settings.background_colour = 0x00FFFFFF;
-  unit.settings = settings.Write();
-  auto panel = CreatePicBox(unit, host, 100);
-  if (panel) ShowWindow(panel->hwnd(), SW_SHOWNA);
-  return panel;
-}
-
 // The share of the slot's pixels within 6 levels of the whole picture averaged down, and
 // the worst difference.
 void Fidelity(const Bytes& file, const std::vector<std::uint32_t>& shown, double* within, int* worst) {
@@ -146,7 +131,7 @@ int Run(const std::string& folder) {
       {"photo-24mp.webp", "libwebp", BareWebp},
   };
   test::HostWindow host(200, 260);
-  auto panel = PhotoSlot(host.get());
+  auto panel = test::ShownPhotoSlot(host.get(), 1);
   if (!panel) {
     std::printf("no panel\n");
     return 1;

@@ -5,37 +5,17 @@
 #include <utility>
 
 #include "files/dropped_files_win.h"
+#include "groundwork/com_object_win.h"
 
 namespace varnelt {
 namespace {
 
 FORMATETC FileListFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
-// The window's IDropTarget. OLE holds it from registration to revocation. A COM object is
-// deleted only by its own Release, never through the interface, so the interface's
-// non-virtual destructor is as COM means it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class FileDropTarget final : public IDropTarget {
+// The window's IDropTarget. OLE holds it from registration to revocation.
+class FileDropTarget final : public ComObject<IDropTarget> {
  public:
   FileDropTarget(HWND window, FileDropped on_drop) : window_(window), on_drop_(std::move(on_drop)) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
-      *object = static_cast<IDropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
     FORMATETC format = FileListFormat();
@@ -72,8 +52,6 @@ class FileDropTarget final : public IDropTarget {
   }
 
  private:
-  ~FileDropTarget() = default;
-
   // Copy when files are offered, the source allows copying and the window takes input.
   HRESULT Answer(DWORD* effect) const {
     if (effect == nullptr) return E_INVALIDARG;
@@ -82,12 +60,10 @@ class FileDropTarget final : public IDropTarget {
     return S_OK;
   }
 
-  LONG references_ = 1;
   HWND window_;
   FileDropped on_drop_;
   bool offers_files_ = false;
 };
-#pragma GCC diagnostic pop
 
 }  // namespace
 

@@ -80,4 +80,10 @@ struct DecodedPicture {
   PixelSize block_size() const { return scaled ? scaled->size : PixelSize{width, height}; }
 };
 
+// Kinds whose block is rows of blue, green, red pixels (the kJpeg layout).
+constexpr bool HasBgrRows(PictureKind kind) {
+  return kind == PictureKind::kJpeg || kind == PictureKind::kBmp || kind == PictureKind::kPng ||
+         kind == PictureKind::kWebp || kind == PictureKind::kAvif || kind == PictureKind::kHeic;
+}
+
 }  // namespace varnelt

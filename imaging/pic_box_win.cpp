@@ -22,21 +22,6 @@ constexpr wchar_t kPicBoxClass[] = L"VarneltPicBox";
 
 HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
 
-// Kinds whose pixel block is rows of blue, green, red pixels.
-bool HasBgrRows(PictureKind kind) {
-  switch (kind) {
-    case PictureKind::kJpeg:
-    case PictureKind::kBmp:
-    case PictureKind::kPng:
-    case PictureKind::kWebp:
-    case PictureKind::kAvif:
-    case PictureKind::kHeic:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // What the panel shows: the decoded picture and, for icons and cursors, its icon.
 struct ShownPicture {
   DecodedPicture decoded;

@@ -74,23 +74,15 @@ UniqueBitmap FromGifStill(HDC dc, const DecodedPicture& picture) {
 }  // namespace
 
 UniqueBitmap CreatePictureBitmap(HDC dc, const DecodedPicture& picture) {
+  if (HasBgrRows(picture.kind)) return FromBgrRows(dc, picture);
   switch (picture.kind) {
-    case PictureKind::kJpeg:
-    case PictureKind::kBmp:
-    case PictureKind::kPng:
-    case PictureKind::kWebp:
-    case PictureKind::kAvif:
-    case PictureKind::kHeic:
-      return FromBgrRows(dc, picture);
     case PictureKind::kGif:
       return FromGifStill(dc, picture);
     case PictureKind::kPcx256:
       return FromPackedDib(dc, picture);
     case PictureKind::kPcxMono:
       return UniqueBitmap(CreateBitmap(picture.width, picture.height, 1, 1, picture.pixels.data()));
-    case PictureKind::kIcon:
-    case PictureKind::kCursor:
-    case PictureKind::kNone:
+    default:  // icons and cursors are drawn from their icon handle
       break;
   }
   return {};

@@ -98,29 +98,40 @@ start_x64_lane() {
   X64_LANE_PID=$!
 }
 
+# Waits for the x64 suite, once, and adds up its counts.
+finish_x64_lane() {
+  [ -n "${X64_LANE_PID:-}" ] || return 0
+  wait "$X64_LANE_PID"
+  X64_LANE_PID=
+  load_results "$X64_LANE_RESULTS" || record_fail "the x64 suite ended without its results"
+}
+
 for locale in zh_CN.UTF-8 en_US.UTF-8; do
+  # The English locale's Windows-layer tests time animation frames too: alone again.
+  [ "$locale" = en_US.UTF-8 ] && finish_x64_lane
   use_wine_prefix "$locale" test
   if [ "$locale" = zh_CN.UTF-8 ]; then
     can_x86=0 can_x64=0
     [[ $builds == *" x86 "* ]] && probe x86 && can_x86=1
     [[ $builds == *" x64 "* ]] && probe x64 && can_x64=1
-    [ "$can_x64" = 1 ] && start_x64_lane
   fi
   # Everything runs in the Chinese locale. The English one repeats what depends on the
-  # locale: the Windows layer's tests and what the main window draws.
+  # locale: the Windows layer's tests and what the main window draws. The Windows layer's
+  # tests time animation frames, so they run before the x64 suite starts beside.
   if [ "$can_x86" = 1 ]; then
     if [ "$locale" = zh_CN.UTF-8 ]; then
       unit x86 "$locale"
+      [ "$can_x64" = 1 ] && start_x64_lane
       [ "$can_x64" = 1 ] && e2e x86 "$locale"
     else
       unit x86 "$locale" win_tests.exe
       [ "$can_x64" = 1 ] && e2e x86 "$locale" --gtest_filter='MainWindow*:Rendering*:*FatalError*'
     fi
   fi
+  if [ "$locale" = zh_CN.UTF-8 ] && [ "$can_x64" = 1 ] && [ -z "${X64_LANE_PID:-}" ]; then
+    start_x64_lane
+  fi
   wineserver -k 2>/dev/null
 done
 
-if [ -n "${X64_LANE_PID:-}" ]; then
-  wait "$X64_LANE_PID"
-  load_results "$X64_LANE_RESULTS" || record_fail "the x64 suite ended without its results"
-fi
+finish_x64_lane

@@ -50,10 +50,7 @@ Bytes ClipboardData(UINT format) {
 }
 
 TEST_F(ClipboardDropTest, CtrlCCopiesTheSavedFrameAsDibAndPng) {
-  const std::wstring source = Path(L"slot-sized-copy.bmp");
-  ASSERT_TRUE(driver::WriteFileBytes(source, varnelt::test::MakeBmp24(141, 226, Pattern)));
-  Load(source);
-  const Bytes bmp = Save(L"saved-for-copy.bmp");
+  const Bytes bmp = LoadThePatternAndSave(L"slot-sized-copy.bmp", L"saved-for-copy.bmp");
   ASSERT_EQ(bmp.size(), 118134u);
   SetForegroundWindow(window_);
   driver::Settle(200);
@@ -171,11 +168,8 @@ TEST_F(ClipboardDropTest, DroppedFilesLoadAsTheLoadButtonsFile) {
 // The frame's right-click menu: "复制图片" and "粘贴图片", paste greyed while the clipboard
 // holds no picture; each item does what Ctrl+C and Ctrl+V do. Outside the frame no menu.
 TEST_F(ClipboardDropTest, FrameMenuCopiesAndPastesPasteGreyedWithoutAPicture) {
-  const std::wstring source = Path(L"slot-sized-menu.bmp");
   const Bytes bmp_file = varnelt::test::MakeBmp24(141, 226, Pattern);
-  ASSERT_TRUE(driver::WriteFileBytes(source, bmp_file));
-  Load(source);
-  const Bytes saved = Save(L"saved-for-menu.bmp");
+  const Bytes saved = LoadThePatternAndSave(L"slot-sized-menu.bmp", L"saved-for-menu.bmp");
   ASSERT_EQ(saved.size(), 118134u);
   const std::wstring kCopy = L"\u590D\u5236\u56FE\u7247", kPaste = L"\u7C98\u8D34\u56FE\u7247";
 

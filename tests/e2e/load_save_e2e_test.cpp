@@ -181,10 +181,7 @@ TEST_F(LoadSaveTest, NonPicturesLeaveTheSlotWhiteUnderTheBadge) {
 }
 
 TEST_F(LoadSaveTest, PngByTypedNameOrChosenTypeHoldsTheFramesPixels) {
-  const std::wstring source = Path(L"slot-sized-png.bmp");
-  ASSERT_TRUE(driver::WriteFileBytes(source, varnelt::test::MakeBmp24(141, 226, Pattern)));
-  Load(source);
-  const Bytes bmp = Save(L"saved-for-png.bmp");
+  const Bytes bmp = LoadThePatternAndSave(L"slot-sized-png.bmp", L"saved-for-png.bmp");
   ASSERT_EQ(bmp.size(), 118134u);
 
   // A typed ".png" decides, whatever the type box says (BMP, the first).

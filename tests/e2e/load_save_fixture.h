@@ -16,6 +16,7 @@
 #include "imaging/png_decoder.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/saved_frame.h"
+#include "tests/win/win_test_support.h"
 
 namespace load_save {
 
@@ -117,6 +118,15 @@ class LoadSaveTest : public ::testing::Test {
     EXPECT_TRUE(driver::ChooseFile(dialog, path)) << "the save dialog stayed open";
     driver::Settle(300);
     return driver::ReadFileBytes(path);
+  }
+
+  // The slot-sized test pattern written to a file, loaded through the Load button, and
+  // the frame saved: the saved file's bytes.
+  Bytes LoadThePatternAndSave(const std::wstring& source_name, const std::wstring& saved_name) {
+    const std::wstring source = Path(source_name);
+    EXPECT_TRUE(driver::WriteFileBytes(source, varnelt::test::MakeBmp24(141, 226, Pattern)));
+    Load(source);
+    return Save(saved_name);
   }
 
   // Loads each slot-sized fixture through the Load button, saves, and compares the saved

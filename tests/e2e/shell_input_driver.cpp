@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
+
+#include "groundwork/com_object_win.h"
 
 namespace driver {
 
@@ -27,28 +30,10 @@ std::vector<std::uint8_t> FileListBlock(const std::vector<std::wstring>& files) 
 
 namespace {
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 // The dragged data: the file list, as CF_HDROP in global memory.
-class FileListData final : public IDataObject {
+class FileListData final : public varnelt::ComObject<IDataObject> {
  public:
   explicit FileListData(std::vector<std::uint8_t> block) : block_(std::move(block)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-      *object = static_cast<IDataObject*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, block_.size());
@@ -84,30 +69,13 @@ class FileListData final : public IDataObject {
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
  private:
-  ~FileListData() = default;
-  LONG references_ = 1;
   std::vector<std::uint8_t> block_;
 };
 
 // The drag's source: the button is "released" after a few rounds over the target, so that
 // the target has seen the drag enter and move first.
-class ReleasingSource final : public IDropSource {
+class ReleasingSource final : public varnelt::ComObject<IDropSource> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
-      *object = static_cast<IDropSource*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
     if (escape) return DRAGDROP_S_CANCEL;
     return ++rounds_ < 4 ? S_OK : DRAGDROP_S_DROP;
@@ -115,34 +83,14 @@ class ReleasingSource final : public IDropSource {
   HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 
  private:
-  ~ReleasingSource() = default;
-  LONG references_ = 1;
   int rounds_ = 0;
 };
-
-#pragma GCC diagnostic pop
 
 void SendMouse(DWORD flags) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = flags;
   SendInput(1, &input, sizeof input);
-}
-
-struct PopupSearch {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindPopupMenu(HWND hwnd, LPARAM lparam) {
-  auto* search = reinterpret_cast<PopupSearch*>(lparam);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  if (pid == search->pid && IsWindowVisible(hwnd) && ClassOf(hwnd) == L"#32768") {
-    search->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
 }
 
 }  // namespace
@@ -169,16 +117,7 @@ void RightClick(POINT screen_point) {
   SendMouse(MOUSEEVENTF_RIGHTUP);
 }
 
-HWND WaitForPopupMenu(const Program& program, DWORD timeout_ms) {
-  const ULONGLONG until = GetTickCount64() + timeout_ms;
-  do {
-    PopupSearch search{program.pid(), nullptr};
-    EnumWindows(&FindPopupMenu, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) return search.found;
-    Sleep(50);
-  } while (GetTickCount64() < until);
-  return nullptr;
-}
+HWND WaitForPopupMenu(const Program& program, DWORD timeout_ms) { return program.WaitForWindow(L"#32768", timeout_ms); }
 
 namespace {
 

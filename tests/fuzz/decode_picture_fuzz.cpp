@@ -24,13 +24,8 @@ std::uint32_t Le32(const std::uint8_t* p) {
 // The block size each kind's layout gives for the picture's own header and size.
 std::size_t ExpectedBlockSize(const DecodedPicture& p) {
   const auto w = static_cast<std::size_t>(p.block_size().width), h = static_cast<std::size_t>(p.block_size().height);
+  if (varnelt::HasBgrRows(p.kind)) return w * h * 3;
   switch (p.kind) {
-    case PictureKind::kJpeg:
-    case PictureKind::kBmp:
-    case PictureKind::kPng:
-    case PictureKind::kWebp:
-    case PictureKind::kAvif:
-    case PictureKind::kHeic: return w * h * 3;
     case PictureKind::kPcxMono: return ((w + 7) / 8 + 1) / 2 * 2 * h;
     case PictureKind::kGif:
     case PictureKind::kPcx256: {

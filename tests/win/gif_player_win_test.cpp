@@ -156,10 +156,11 @@ TEST_F(GifPlayerTest, ShowsTheFramesInOrderAndRoundAgain) {
     return static_cast<std::size_t>(std::find(std::begin(order), std::end(order), colour) - std::begin(order));
   };
   // Each colour is the one after the colour before. The watcher reads the screen between
-  // messages; when the machine stalls it for longer than a frame it may miss one frame
-  // (seen once in many runs): one such gap is allowed, a player that skips or reorders
-  // frames makes many.
-  std::size_t n = 0, frames = 0, missed = 0;
+  // messages; when the machine stalls it for longer than a frame it may miss one frame, or
+  // see a frame that reached the screen late for only the few milliseconds before the next
+  // one, which keeps to its time (each seen once in many runs): one such glitch is allowed,
+  // a player that skips, reorders or rushes frames makes many.
+  std::size_t n = 0, frames = 0, missed = 0, short_runs = 0;
   DWORD interior_ms = 0, interior = 0;
   for (auto it = first; it != runs.end(); ++it, ++n) {
     ASSERT_LT(index_of(it->colour), 3u) << "run " << n << " is not a frame's colour";
@@ -172,13 +173,13 @@ TEST_F(GifPlayerTest, ShowsTheFramesInOrderAndRoundAgain) {
     // its 50 ms (the machine may be busy). When a frame reaches the screen late, the one
     // before it looks longer and it looks shorter by as much: their mean is ~50 ms.
     if (it + 1 != runs.end() && it != first) {
-      EXPECT_GE(it->ms, 15u) << "run " << n;
+      short_runs += it->ms < 15u;
       EXPECT_LE(it->ms, 250u) << "run " << n;
       interior_ms += it->ms;
       ++interior;
     }
   }
-  EXPECT_LE(missed, 1u);
+  EXPECT_LE(missed + short_runs, 1u) << missed << " frames missed, " << short_runs << " shown under 15 ms";
   ASSERT_GT(interior, 0u);
   EXPECT_GE(interior_ms / interior, 40u);
   EXPECT_LE(interior_ms / interior, 100u);

@@ -31,20 +31,6 @@ double PaintMilliseconds(HWND panel) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::unique_ptr<Control> PhotoSlot(HWND host, int mode) {
-  UnitRecord unit;
-  unit.kind = KindCode::kPicBox;
-  unit.width = 141;
-  unit.height = 226;
-  unit.state = state_bits::kVisible;
-  PicBoxSettings settings;
-  settings.display_mode = mode;
-  unit.settings = settings.Write();
-  auto panel = CreatePicBox(unit, host, 100);
-  if (panel) ShowWindow(panel->hwnd(), SW_SHOWNA);
-  return panel;
-}
-
 // The panel's pixels, 0x00RRGGBB, top row first, once it has painted.
 std::vector<std::uint32_t> Painted(HWND panel) {
   InvalidateRect(panel, nullptr, FALSE);
@@ -69,7 +55,7 @@ TEST(PicBoxRepaint, PhotoShownSmallerIsItsAreaAverageAndNaturalSizeShowsEveryPix
   ASSERT_FALSE(reference.empty());
 
   test::HostWindow host(200, 260);
-  auto panel = PhotoSlot(host.get(), 1);
+  auto panel = test::ShownPhotoSlot(host.get(), 1);
   ASSERT_TRUE(panel);
   panel->WriteSetting(picbox_setting::kPicture, file);
   const auto far_from_reference = [&](const std::vector<std::uint32_t>& shown) {
@@ -123,17 +109,8 @@ TEST(PicBoxRepaint, LargePhotoRepaintsWithinTenMilliseconds) {
   std::fclose(in);
 
   test::HostWindow host(200, 260);
-  UnitRecord unit;
-  unit.kind = KindCode::kPicBox;
-  unit.width = 141;
-  unit.height = 226;
-  unit.state = state_bits::kVisible;
-  PicBoxSettings settings;
-  settings.display_mode = 1;
-  unit.settings = settings.Write();
-  auto panel = CreatePicBox(unit, host.get(), 100);
+  auto panel = test::ShownPhotoSlot(host.get(), 1);
   ASSERT_TRUE(panel);
-  ShowWindow(panel->hwnd(), SW_SHOWNA);
   test::Pump();
 
   const auto start = std::chrono::steady_clock::now();

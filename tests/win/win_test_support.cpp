@@ -1,5 +1,7 @@
 #include "tests/win/win_test_support.h"
 
+#include "imaging/pic_box_win.h"
+
 #include "groundwork/win_handles.h"
 #include "imaging/picbox_settings.h"
 
@@ -49,6 +51,12 @@ UnitRecord PanelRecord(std::int32_t left, std::int32_t top, std::int32_t width, 
   s.picture = std::move(picture);
   unit.settings = s.Write();
   return unit;
+}
+
+std::unique_ptr<Control> ShownPhotoSlot(HWND host, int mode) {
+  auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, mode, {}, 0x00FFFFFF), host, 100);
+  if (panel) ShowWindow(panel->hwnd(), SW_SHOWNA);
+  return panel;
 }
 
 void Pump(DWORD ms) {

@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "groundwork/control_win.h"
 #include "groundwork/layout_record.h"
 
 namespace varnelt::test {
@@ -29,6 +31,10 @@ class HostWindow {
 // picture bytes and background colour (0x00BBGGRR).
 UnitRecord PanelRecord(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, int mode,
                        Bytes picture, std::uint32_t background);
+
+// A shown 141x226 picture panel in `host` at (0, 0), in the given display mode, with no
+// picture yet: the photo slot.
+std::unique_ptr<Control> ShownPhotoSlot(HWND host, int mode);
 
 // Dispatches every waiting message, repaints what is invalid, for about `ms`.
 void Pump(DWORD ms = 50);
