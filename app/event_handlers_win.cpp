@@ -20,10 +20,15 @@ namespace {
 constexpr std::int32_t kFrameWidth = 159;
 constexpr std::int32_t kFrameHeight = 246;
 
-// Shows a file dialog of the window; true when the user confirmed a file.
-bool ShowDialog(MainWindow& window, std::uint32_t layout_id) {
-  auto* dialog = dynamic_cast<FileDialog*>(window.FindControl(layout_id));
-  return dialog != nullptr && dialog->Show();
+// A file dialog of the window, or null.
+FileDialog* DialogOf(const MainWindow& window, std::uint32_t layout_id) {
+  return dynamic_cast<FileDialog*>(window.FindControl(layout_id));
+}
+
+// Bytes that become the photo slot's picture, whatever way they came in; bytes that are no
+// picture (an empty buffer from a file that could not be read) leave the slot white.
+void PutInPhotoSlot(MainWindow& window, Bytes bytes) {
+  window.WriteSetting(layout_id::kPhotoSlot, picbox_setting::kPicture, std::move(bytes));
 }
 
 // The frame menu's items, as TrackPopupMenuEx returns them (0 is "none chosen").
@@ -72,16 +77,15 @@ void EventHandlers::OnWindowCreated(MainWindow& window) {
 // The user picks a file; its bytes become the photo slot's picture. A file that cannot be
 // read, or is no picture, leaves the slot white.
 void EventHandlers::OnLoad(MainWindow& window) {
-  if (!ShowDialog(window, layout_id::kOpenDialog)) return;
-  const std::wstring name = DialogFileName(window, layout_id::kOpenDialog);
-  Bytes picture = ReadWholeFile(name);
-  window.WriteSetting(layout_id::kPhotoSlot, picbox_setting::kPicture, std::move(picture));
+  FileDialog* dialog = DialogOf(window, layout_id::kOpenDialog);
+  if (dialog == nullptr || !dialog->Show()) return;
+  PutInPhotoSlot(window, ReadWholeFile(DialogFileName(window, layout_id::kOpenDialog)));
 }
 
 // The user names a file; what the frame shows is written into it as a BMP file, or as a PNG
 // of the same pixels when the name or the chosen type says PNG.
 void EventHandlers::OnSave(MainWindow& window) {
-  auto* dialog = dynamic_cast<FileDialog*>(window.FindControl(layout_id::kSaveDialog));
+  FileDialog* dialog = DialogOf(window, layout_id::kSaveDialog);
   if (dialog == nullptr || !dialog->Show()) return;
   // The frame as the panels draw it, rendered off the screen: a window over it, a dialog
   // that has just closed, or a part that lies off the screen or below a short client area
@@ -118,13 +122,13 @@ void EventHandlers::OnPaste(MainWindow& window) {
     case ClipboardPicture::Form::kFile: bytes = ReadWholeFile(picture.file); break;
     case ClipboardPicture::Form::kNone: return;
   }
-  window.WriteSetting(layout_id::kPhotoSlot, picbox_setting::kPicture, std::move(bytes));
+  PutInPhotoSlot(window, std::move(bytes));
 }
 
 // A file dropped on the window loads as the Load button's chosen file: one that cannot be
 // read (a folder, say), or is no picture, leaves the slot white.
 void EventHandlers::OnFileDropped(MainWindow& window, const std::wstring& file) {
-  window.WriteSetting(layout_id::kPhotoSlot, picbox_setting::kPicture, ReadWholeFile(file));
+  PutInPhotoSlot(window, ReadWholeFile(file));
 }
 
 // A right click on the frame, or the menu key: copy the frame, or paste a picture (greyed

@@ -11,6 +11,10 @@ namespace {
 
 constexpr std::size_t kBmpFileHeaderBytes = 14;
 
+// The format browsers and chat programs put PNG files on the clipboard in; 0 when the
+// system cannot register it.
+UINT PngFormat() { return RegisterClipboardFormatW(L"PNG"); }
+
 // The clipboard, open for the scope. Another program may hold it for a moment: a few
 // tries, a little apart.
 class OpenClipboardScope {
@@ -75,7 +79,7 @@ bool PutPictureOnClipboard(HWND owner, const std::vector<std::uint8_t>& bmp_file
     // The DIB alone is still a picture every program pastes: a PNG that cannot be added is
     // no failure.
     GlobalBlock png_block(png.data(), png.size());
-    const UINT png_format = RegisterClipboardFormatW(L"PNG");
+    const UINT png_format = PngFormat();
     if (png_block.valid() && png_format != 0) png_block.HandTo(png_format);
   }
   return true;
@@ -94,7 +98,7 @@ ClipboardPicture PictureOnClipboard(HWND owner) {
     GlobalUnlock(handle);
     return !out.empty();
   };
-  const UINT png_format = RegisterClipboardFormatW(L"PNG");
+  const UINT png_format = PngFormat();
   if (png_format != 0 && IsClipboardFormatAvailable(png_format) && bytes_of(png_format, picture.bytes)) {
     picture.form = ClipboardPicture::Form::kPng;
   } else if ((IsClipboardFormatAvailable(CF_DIB) && bytes_of(CF_DIB, picture.bytes)) ||
@@ -108,7 +112,7 @@ ClipboardPicture PictureOnClipboard(HWND owner) {
 }
 
 bool ClipboardHoldsPicture() {
-  const UINT png_format = RegisterClipboardFormatW(L"PNG");
+  const UINT png_format = PngFormat();
   return (png_format != 0 && IsClipboardFormatAvailable(png_format)) || IsClipboardFormatAvailable(CF_DIB) ||
          IsClipboardFormatAvailable(CF_DIBV5) || IsClipboardFormatAvailable(CF_HDROP);
 }

@@ -34,10 +34,10 @@ struct Session {
   std::size_t width;  // upright, as decoded
   std::size_t height;
   std::optional<ShowTarget> target;
-  bool scaled_to_target;
-  unsigned scale_eighths;
   std::size_t own_width;  // upright, the picture's own
   std::size_t own_height;
+  // Set when the block is decoded smaller for the target: how much of it holds picture.
+  std::optional<SourceCover> cover;
 };
 
 Session& SessionOf(j_common_ptr cinfo) { return *static_cast<Session*>(cinfo->client_data); }
@@ -128,12 +128,12 @@ bool BlockFits(const jpeg_decompress_struct& cinfo) {
   return bytes && *bytes <= kMaxPixelBlockBytes;
 }
 
-// For a picture drawn smaller than it is: the smallest scale M/8 whose output still covers
-// the drawn size in both directions. True when it is smaller than the picture.
+// For a picture of upright size `own` drawn smaller than it is: the smallest scale M/8
+// whose output still covers the drawn size in both directions. True when it is smaller
+// than the picture.
 bool ScaleToTarget(jpeg_decompress_struct& cinfo, const std::optional<ShowTarget>& target,
-                   ExifOrientation orientation) {
+                   ExifOrientation orientation, PictureSize own) {
   if (!target) return false;
-  const PictureSize own = UprightSize(orientation, {cinfo.output_width, cinfo.output_height});
   if (own.width > INT32_MAX || own.height > INT32_MAX) return false;
   const auto drawn = ShrunkDrawSize(*target, static_cast<std::int32_t>(own.width), static_cast<std::int32_t>(own.height));
   if (!drawn) return false;
@@ -191,10 +191,12 @@ bool Decode(Session& s) {
   const PictureSize own = UprightSize(orientation, {cinfo.output_width, cinfo.output_height});
   s.own_width = own.width;
   s.own_height = own.height;
-  s.scaled_to_target = ScaleToTarget(cinfo, s.target, orientation);
-  s.scale_eighths = cinfo.scale_num;
+  if (ScaleToTarget(cinfo, s.target, orientation, own)) {
+    // The block holds own * M/8 pixels' worth, its last column and row rounded up.
+    s.cover = SourceCover{own.width * cinfo.scale_num, own.height * cinfo.scale_num, 8};
+  }
   for (unsigned denominator = 2; !BlockFits(cinfo) && denominator <= 8; denominator *= 2) {
-    s.scaled_to_target = false;
+    s.cover.reset();
     cinfo.scale_num = 1;
     cinfo.scale_denom = denominator;
     jpeg_calc_output_dimensions(&cinfo);
@@ -278,7 +280,6 @@ std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* data, std::size_t s
   s.size = data != nullptr ? size : 0;
   s.error = JpegError::kNone;
   s.target = target;
-  s.scaled_to_target = false;
   s.cinfo.err = jpeg_std_error(&s.error_manager);
   s.error_manager.error_exit = ErrorExit;
   s.error_manager.emit_message = EmitMessage;
@@ -306,9 +307,8 @@ std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* data, std::size_t s
   picture.kind = PictureKind::kJpeg;
   picture.width = static_cast<std::int32_t>(s.width);
   picture.height = static_cast<std::int32_t>(s.height);
-  if (s.scaled_to_target) {
-    const std::uint64_t eighths = s.scale_eighths;
-    picture.scaled = ScaledBlock{{picture.width, picture.height}, SourceCover{s.own_width * eighths, s.own_height * eighths, 8}};
+  if (s.cover) {
+    picture.scaled = ScaledBlock{{picture.width, picture.height}, *s.cover};
     picture.width = static_cast<std::int32_t>(s.own_width);
     picture.height = static_cast<std::int32_t>(s.own_height);
   }
