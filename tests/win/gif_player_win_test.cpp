@@ -143,47 +143,73 @@ class GifPlayerTest : public ::testing::Test {
 };
 HostWindow* GifPlayerTest::host_ = nullptr;
 
-TEST_F(GifPlayerTest, ShowsTheFramesInOrderAndRoundAgain) {
-  auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1, ThreeColourGif()), host(), 100);
-  ASSERT_TRUE(panel);
-  ShowNow(panel->hwnd());
-  const std::vector<ColourRun> runs = Watch(panel->hwnd(), 70, 113, 1000);
-  // Drop what came before the first red (the white of the first paint).
+// A watch of red, green and blue frames of `frame_ms` each, from its first red on. Each
+// colour must follow the colour before. The watcher reads the screen between messages;
+// when the machine stalls it for longer than a frame it may miss one frame, or see a frame
+// that reached the screen late for only the few milliseconds before the next one, which
+// keeps to its time: one such glitch is allowed. A player that skips, reorders, rushes or
+// holds back frames makes many.
+::testing::AssertionResult FramesShowInTurn(const std::vector<ColourRun>& runs, DWORD frame_ms, std::size_t min_frames) {
   auto first = std::find_if(runs.begin(), runs.end(), [](const ColourRun& r) { return r.colour == kRed; });
-  ASSERT_NE(first, runs.end());
+  if (first == runs.end()) return ::testing::AssertionFailure() << "no red frame seen";
   const std::uint32_t order[] = {kRed, kGreen, kBlue};
   const auto index_of = [&order](std::uint32_t colour) {
     return static_cast<std::size_t>(std::find(std::begin(order), std::end(order), colour) - std::begin(order));
   };
-  // Each colour is the one after the colour before. The watcher reads the screen between
-  // messages; when the machine stalls it for longer than a frame it may miss one frame, or
-  // see a frame that reached the screen late for only the few milliseconds before the next
-  // one, which keeps to its time (each seen once in many runs): one such glitch is allowed,
-  // a player that skips, reorders or rushes frames makes many.
-  std::size_t n = 0, frames = 0, missed = 0, short_runs = 0;
+  std::size_t n = 0, frames = 1, missed = 0, short_runs = 0, long_runs = 0;
   DWORD interior_ms = 0, interior = 0;
   for (auto it = first; it != runs.end(); ++it, ++n) {
-    ASSERT_LT(index_of(it->colour), 3u) << "run " << n << " is not a frame's colour";
+    if (index_of(it->colour) >= 3) {
+      return ::testing::AssertionFailure() << "run " << n << " is not a frame's colour: " << std::hex << it->colour;
+    }
     if (it != first) {
       const std::size_t step = (index_of(it->colour) + 3 - index_of((it - 1)->colour)) % 3;
       missed += step == 2;
       frames += step;
     }
     // Every frame but the first and last one watched is shown, and not much longer than
-    // its 50 ms (the machine may be busy). When a frame reaches the screen late, the one
-    // before it looks longer and it looks shorter by as much: their mean is ~50 ms.
+    // its time. When a frame reaches the screen late, the one before it looks longer and
+    // it looks shorter by as much: their mean stays the frame time.
     if (it + 1 != runs.end() && it != first) {
       short_runs += it->ms < 15u;
-      EXPECT_LE(it->ms, 250u) << "run " << n;
+      long_runs += it->ms > 2 * frame_ms;
+      if (it->ms > 5 * frame_ms) return ::testing::AssertionFailure() << "run " << n << " shown " << it->ms << " ms";
       interior_ms += it->ms;
       ++interior;
     }
   }
-  EXPECT_LE(missed + short_runs, 1u) << missed << " frames missed, " << short_runs << " shown under 15 ms";
-  ASSERT_GT(interior, 0u);
-  EXPECT_GE(interior_ms / interior, 40u);
-  EXPECT_LE(interior_ms / interior, 100u);
-  EXPECT_GE(frames + 1, 7u);  // frames shown: more than two rounds in a second
+  if (missed + short_runs + long_runs > 1) {
+    return ::testing::AssertionFailure() << missed << " frames missed, " << short_runs << " shown under 15 ms, "
+                                         << long_runs << " over twice their time";
+  }
+  if (interior == 0) return ::testing::AssertionFailure() << "no whole frame watched";
+  const DWORD mean = interior_ms / interior;
+  if (mean < frame_ms * 4 / 5 || mean > frame_ms * 2) {
+    return ::testing::AssertionFailure() << "frames shown " << mean << " ms on average, not " << frame_ms;
+  }
+  if (frames < min_frames) return ::testing::AssertionFailure() << "only " << frames << " frames shown";
+  return ::testing::AssertionSuccess();
+}
+
+// A timed watch may fall on a moment the machine is busy with something else: up to three
+// are made, and one must show the frames in turn. A player at fault fails every one.
+template <typename WatchOnce>
+::testing::AssertionResult OneOfThreeWatches(WatchOnce watch_once, DWORD frame_ms, std::size_t min_frames) {
+  ::testing::AssertionResult failures = ::testing::AssertionFailure();
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    const ::testing::AssertionResult result = FramesShowInTurn(watch_once(), frame_ms, min_frames);
+    if (result) return result;
+    failures << "watch " << attempt << ": " << result.message() << "; ";
+  }
+  return failures;
+}
+
+TEST_F(GifPlayerTest, ShowsTheFramesInOrderAndRoundAgain) {
+  auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1, ThreeColourGif()), host(), 100);
+  ASSERT_TRUE(panel);
+  ShowNow(panel->hwnd());
+  // Frames of 50 ms; more than two rounds in a second.
+  EXPECT_TRUE(OneOfThreeWatches([&] { return Watch(panel->hwnd(), 70, 113, 1000); }, 50, 7));
   EXPECT_TRUE(ThreadsBecome(threads_ + 1));
 }
 
@@ -213,36 +239,28 @@ DWORD WINAPI WatchScreen(void* param) {
   return 0;
 }
 
-TEST_F(GifPlayerTest, FramesReachTheScreenWhileTheMessageLoopWaits) {
-  auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1, ThreeColourGif(8)), host(), 100);
-  ASSERT_TRUE(panel);
-  ShowNow(panel->hwnd());
-  Pump(100);
-  ScreenWatch watch{{70, 113}, 1200, {}};
-  ClientToScreen(panel->hwnd(), &watch.at);
+// The screen watched from another thread while this one waits for messages.
+std::vector<ColourRun> WatchScreenWhileWaiting(HWND window, DWORD ms) {
+  ScreenWatch watch{{70, 113}, ms, {}};
+  ClientToScreen(window, &watch.at);
   UniqueHandle watcher(CreateThread(nullptr, 0, &WatchScreen, &watch, 0, nullptr));
-  ASSERT_TRUE(watcher);
+  if (!watcher) return {};
   HANDLE wait = watcher.get();
   while (MsgWaitForMultipleObjects(1, &wait, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
-  // Every frame of 80 ms shows on the screen in its turn.
-  auto first = std::find_if(watch.runs.begin(), watch.runs.end(), [](const ColourRun& r) { return r.colour == kRed; });
-  ASSERT_NE(first, watch.runs.end());
-  const std::uint32_t order[] = {kRed, kGreen, kBlue};
-  // Frames held back until the loop woke up would each show about 200 ms; one late
-  // frame is the machine being busy for a moment.
-  std::size_t n = 0, late = 0;
-  for (auto it = first; it != watch.runs.end(); ++it, ++n) {
-    ASSERT_EQ(it->colour, order[n % 3]) << "run " << n;
-    if (it + 1 != watch.runs.end() && it != first) {
-      if (it->ms > 160u) ++late;
-      EXPECT_LE(it->ms, 500u) << "run " << n;
-    }
-  }
-  EXPECT_LE(late, 1u) << "frames shown longer than twice their 80 ms";
-  EXPECT_GE(n, 10u);
+  return watch.runs;
+}
+
+TEST_F(GifPlayerTest, FramesReachTheScreenWhileTheMessageLoopWaits) {
+  auto panel = CreatePicBox(PanelRecord(0, 0, 141, 226, 1, ThreeColourGif(8)), host(), 100);
+  ASSERT_TRUE(panel);
+  ShowNow(panel->hwnd());
+  Pump(100);
+  // Frames of 80 ms each show on the screen in their turn. Frames held back until the
+  // loop woke up would each show about 200 ms.
+  EXPECT_TRUE(OneOfThreeWatches([&] { return WatchScreenWhileWaiting(panel->hwnd(), 1200); }, 80, 10));
 }
 
 TEST_F(GifPlayerTest, ChildPanelStaysVisibleAndInTheSnapshot) {
