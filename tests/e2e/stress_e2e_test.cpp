@@ -18,7 +18,7 @@ constexpr int kLoadButton = 130;
 constexpr int kSaveButton = 160;
 constexpr int kLoads = 200;
 constexpr int kLoadsPerSave = 5;
-constexpr int kGdiNoise = 8;  // see the end of the test
+constexpr int kGdiNoise = 16;  // see the end of the test
 
 std::string Describe(const driver::ResourceCounts& c) {
   return std::to_string(c.threads) + " threads, " + std::to_string(c.handles) + " handles, " +
@@ -109,8 +109,8 @@ TEST_F(StressTest, AlternatingAnimatedAndStillGifsWithSavesLeakNothing) {
   EXPECT_EQ(end.threads, start.threads);
   EXPECT_EQ(end.handles, start.handles);
   // Under Wine 10 the file dialog's shell image lists gain a few bitmaps over hundreds of
-  // rounds, and window update regions come and go (measured: bitmaps +2 to +4, regions
-  // -1 to +1). One object lost per Save would be 40, per Load 200.
+  // rounds, and DCs and window update regions come and go (measured: +0 to +9 in all,
+  // bitmaps up to +4, regions up to +3). One object lost per Save would be 40, per Load 200.
   EXPECT_LE(std::abs(end.gdi_objects - start.gdi_objects), kGdiNoise);
   for (const auto& [type, n] : driver::GdiObjectTypesOf(*program_)) {
     const auto was = start_types.find(type);
