@@ -201,7 +201,7 @@ class PicBox final : public Control {
       TakeUpPicture();
     }
   }
-  // Where the picture is shown now; a JPEG or PNG drawn smaller than it is decodes to fewer
+  // Where the picture is shown now; a JPEG, PNG or WebP drawn smaller than it is decodes to fewer
   // pixels that cover that.
   ShowTarget CurrentTarget() const {
     RECT client{};
