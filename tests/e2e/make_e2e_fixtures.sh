@@ -6,6 +6,7 @@
 #   make_e2e_fixtures.sh OUTDIR
 set -euo pipefail
 OUT=$1
+HERE=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$OUT"
 cd "$OUT"
 TMP=$(mktemp -d)
@@ -86,3 +87,9 @@ payload = b'Exif\0\0' + tiff
 d = open(sys.argv[1], 'rb').read()
 open(sys.argv[2], 'wb').write(d[:2] + b'\xff\xe1' + struct.pack('>H', len(payload) + 2) + payload + d[2:])
 PY
+
+# Hostile HEIF files from the decoders' regression inputs, which the program must refuse
+# quickly.
+mkdir -p hostile
+cp "$HERE"/../imaging/regressions/overlay-outside-canvas/* "$HERE"/../imaging/regressions/grid-repeated-tile/* \
+  "$HERE"/../imaging/regressions/grid-reference-cycle/* hostile/

@@ -443,7 +443,7 @@ TEST(GifHandBuiltTest, HugeEmptyImageIsQuick) {
 }
 
 // Every file in the regression folders, once found by fuzzing, decodes as a still to what
-// expected.txt says and walks without fault (the sanitizer build turns any fault into a
+// expected.txt says (no GIF: to nothing) and walks without fault (the sanitizer build turns any fault into a
 // failure).
 TEST(GifRegressionTest, ReplaysFoundInputs) {
   const auto inputs = testing::RegressionInputs(VARNELT_SOURCE_DIR);
@@ -455,8 +455,10 @@ TEST(GifRegressionTest, ReplaysFoundInputs) {
     Bytes bytes;
     ASSERT_TRUE(ReadFile(root / input.path, &bytes));
     const auto still = DecodeStaticGif(bytes.data(), bytes.size());
+    // Inputs of other kinds are no GIF to the engine, whatever they decode to.
+    const bool gif = bytes.size() >= 3 && bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F';
     EXPECT_EQ(testing::Outcome(still.has_value(), still ? still->width : 0, still ? still->height : 0),
-              input.expected);
+              gif ? input.expected : "none");
     GifEngine engine;
     if (engine.Open(bytes.data(), bytes.size(), GifEngine::Mode::kAnimated) == GifError::kOk) {
       // As the fuzz target walks: 64 frames, or until 512 MiB of frames were made.
