@@ -16,13 +16,16 @@ TEST_F(LoadSaveTest, HostileHeifFilesLeaveTheSlotWhiteAndTheProgramAnswering) {
   if (fixtures.empty()) GTEST_SKIP() << "VARNELT_E2E_FIXTURES is not set";
   const std::wstring picture = Path(L"before-hostile.bmp");
   ASSERT_TRUE(driver::WriteFileBytes(picture, varnelt::test::MakeBmp24(141, 226, Pattern)));
+  // The overlay's two small inputs, in opposite corners, tint the few slot pixels they fall
+  // in; a refused overlay would leave every pixel white.
   struct Case {
     const wchar_t* name;
     std::uint32_t slot;
+    int other_pixels;
   };
-  for (const Case& c : {Case{L"overlay-outside.avif", 0x808080u}, Case{L"overlay-outside.heic", 0x808080u},
-                        Case{L"grid-one-tile.heic", 0xFFFFFFu}, Case{L"grid-one-tile.avif", 0xFFFFFFu},
-                        Case{L"grid-self.heic", 0xFFFFFFu}, Case{L"grid-cycle.avif", 0xFFFFFFu}}) {
+  for (const Case& c : {Case{L"overlay-outside.avif", 0x808080u, 8}, Case{L"overlay-outside.heic", 0x808080u, 8},
+                        Case{L"grid-one-tile.heic", 0xFFFFFFu, 0}, Case{L"grid-one-tile.avif", 0xFFFFFFu, 0},
+                        Case{L"grid-self.heic", 0xFFFFFFu, 0}, Case{L"grid-cycle.avif", 0xFFFFFFu, 0}}) {
     SCOPED_TRACE(testing::Message() << "file " << std::string(c.name, c.name + wcslen(c.name)));
     const std::wstring path = fixtures + L"\\hostile\\" + c.name;
     ASSERT_FALSE(driver::ReadFileBytes(path).empty()) << "no fixture; make_e2e_fixtures.sh copies it";
@@ -37,9 +40,8 @@ TEST_F(LoadSaveTest, HostileHeifFilesLeaveTheSlotWhiteAndTheProgramAnswering) {
     EXPECT_LT(seconds, 5.0) << "loading took " << seconds << " s";
     const Bytes file = Save(L"saved-hostile.bmp");
     ASSERT_EQ(file.size(), 118134u);
-    // The overlay's two small inputs tint the slot pixels they fall in by a few levels.
     std::vector<std::uint32_t> expected(141 * 226, c.slot);
-    EXPECT_EQ(SlotPixelsDiffering(file, expected, 8), 0);
+    EXPECT_LE(SlotPixelsDiffering(file, expected, 8), c.other_pixels);
   }
 }
 

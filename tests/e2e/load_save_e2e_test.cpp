@@ -123,11 +123,11 @@ TEST_F(LoadSaveTest, EveryKindOfPicture) {
 }
 
 // The newer formats through the Load button: the saved slot shows what each format's own
-// reference decoder makes of the file, laid over the slot's white (blends may round the
-// other way).
+// reference decoder makes of the file, laid over the slot's white (blends, and a reference
+// libheif older than ours, may round the other way).
 TEST_F(LoadSaveTest, EveryNewerKindOfPicture) {
   ExpectEachSavedAsItsReference({{L"photo.png", 0}, {L"half-transparent.png", 1}, {L"lossy.webp", 0},
-                                 {L"alpha.webp", 1}, {L"photo.avif", 0}, {L"photo.heic", 0}});
+                                 {L"alpha.webp", 1}, {L"photo.avif", 1}, {L"photo.heic", 1}});
 }
 
 // A 4032x3024 phone photo stored sideways with EXIF orientation 6 shows upright: the slot
