@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "imaging/picture_bitmap_win.h"
 #include "imaging/placement.h"
+#include "imaging/stretch_mode_win.h"
 
 namespace varnelt {
 namespace {

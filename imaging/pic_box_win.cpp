@@ -14,6 +14,7 @@
 #include "imaging/picture_bitmap_win.h"
 #include "imaging/picture_kind.h"
 #include "imaging/placement.h"
+#include "imaging/stretch_mode_win.h"
 
 namespace varnelt {
 namespace {

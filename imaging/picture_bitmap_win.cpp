@@ -88,11 +88,4 @@ UniqueBitmap CreatePictureBitmap(HDC dc, const DecodedPicture& picture) {
   return {};
 }
 
-int ChooseStretchMode() {
-  DEVMODEA mode{};
-  mode.dmSize = sizeof mode;
-  if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) && mode.dmBitsPerPel > 16) return HALFTONE;
-  return COLORONCOLOR;
-}
-
 }  // namespace varnelt

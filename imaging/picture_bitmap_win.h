@@ -1,6 +1,6 @@
 #pragma once
 // The Windows step of drawing a decoded picture: a device bitmap made from its pixel
-// block, and the stretch mode the drawing uses.
+// block.
 
 #include <windows.h>
 
@@ -13,9 +13,5 @@ namespace varnelt {
 // size, or the block's when its decoder scaled it down); empty for icons and cursors
 // (drawn from their icon handle) and when the system refuses.
 UniqueBitmap CreatePictureBitmap(HDC dc, const DecodedPicture& picture);
-
-// HALFTONE when the display has more than 16 bits per pixel, COLORONCOLOR otherwise or when
-// the display cannot be asked. Asked anew at each call.
-int ChooseStretchMode();
 
 }  // namespace varnelt

@@ -7,7 +7,7 @@
 
 #include "groundwork/win_handles.h"
 #include "imaging/bmp_file.h"
-#include "imaging/picture_bitmap_win.h"
+#include "imaging/stretch_mode_win.h"
 
 namespace varnelt {
 namespace {
