@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "imaging/png_file.h"
+#include "imaging/snapshot/png_file.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/load_save_fixture.h"
 #include "tests/e2e/saved_frame.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/png_decoder.h"
+#include "imaging/formats/png_decoder.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/saved_frame.h"
 #include "tests/win/win_test_support.h"

@@ -1,5 +1,5 @@
 // Tests area averaging against a direct computation of each target pixel's covered area.
-#include "imaging/area_average.h"
+#include "imaging/picture/area_average.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests the BMP decoder: encoder-made files against reference decodes, and the header and
 // row rules on small hand-made files.
-#include "imaging/bmp_decoder.h"
+#include "imaging/formats/bmp_decoder.h"
 
 #include <gtest/gtest.h>
 

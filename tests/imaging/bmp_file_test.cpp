@@ -1,7 +1,7 @@
 // Tests the BMP file layout of the window snapshot: header bytes, row stride and padding.
 #include <gtest/gtest.h>
 
-#include "imaging/bmp_file.h"
+#include "imaging/snapshot/bmp_file.h"
 
 namespace varnelt {
 namespace {

@@ -1,6 +1,6 @@
 // Tests the bounds-checked byte cursor: little-endian reads, and failures past the end
 // that leave the position where it was.
-#include "imaging/byte_cursor.h"
+#include "imaging/picture/byte_cursor.h"
 
 #include <gtest/gtest.h>
 

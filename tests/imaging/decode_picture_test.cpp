@@ -1,6 +1,6 @@
 // Tests decode picture: dispatch by the sniffed kind, no picture for unknown or empty
 // bytes, and the replay of every input that once crashed or hung a decoder.
-#include "imaging/decode_picture.h"
+#include "imaging/decode/decode_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Tests the EXIF orientation reader on hand-made blocks, and JPEGs with each of the eight
 // orientations against ImageMagick's upright decode.
-#include "imaging/exif_orientation.h"
+#include "imaging/picture/exif_orientation.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "imaging/jpeg_decoder.h"
-#include "imaging/oriented_rows.h"
+#include "imaging/formats/jpeg_decoder.h"
+#include "imaging/picture/oriented_rows.h"
 #include "picture_fixtures.h"
 
 namespace varnelt {

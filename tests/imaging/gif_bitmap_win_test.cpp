@@ -1,13 +1,13 @@
 // Tests the Windows step of the GIF engine: image bitmaps become device bitmaps with the
 // right size, rows in picture order and colours; malformed blocks give none.
-#include "imaging/gif_bitmap_win.h"
+#include "imaging/gif/gif_bitmap_win.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "imaging/gif_engine.h"
+#include "imaging/gif/gif_engine.h"
 
 namespace varnelt {
 namespace {

@@ -1,7 +1,7 @@
 // Tests the composition of GIF frames: multi-frame GIFs by independent encoders composed
 // frame by frame against ImageMagick's -coalesce flattened over white, frame times, the
 // repetition after the last frame, frames that fail, and canvas sizes refused.
-#include "imaging/gif_composer.h"
+#include "imaging/gif/gif_composer.h"
 
 #include <gtest/gtest.h>
 

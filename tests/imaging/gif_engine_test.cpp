@@ -1,6 +1,6 @@
 // Tests the GIF engine: still decoding and the animated walk, against reference decodes of
 // fixtures from independent encoders, and hand-built inputs for faults no encoder writes.
-#include "imaging/gif_engine.h"
+#include "imaging/gif/gif_engine.h"
 
 #include <gtest/gtest.h>
 

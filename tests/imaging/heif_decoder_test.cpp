@@ -1,12 +1,12 @@
 // Tests the AVIF and HEIC decoder against heif-convert's decode laid over white, the
 // container's rotation and mirroring included.
-#include "imaging/heif_decoder.h"
+#include "imaging/formats/heif_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "imaging/decode_picture.h"
+#include "imaging/decode/decode_picture.h"
 #include "picture_fixtures.h"
 
 namespace varnelt {

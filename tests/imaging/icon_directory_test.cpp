@@ -1,6 +1,6 @@
 // Tests icon and cursor directory parsing: the image choice rule, the reported size and
 // the bounds of every read.
-#include "imaging/icon_directory.h"
+#include "imaging/formats/icon_directory.h"
 
 #include <gtest/gtest.h>
 

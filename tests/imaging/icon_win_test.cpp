@@ -1,13 +1,13 @@
 // Tests the Windows step for icons: the icon handle made from the chosen directory image,
 // and no handle for other kinds or for image bytes Windows cannot read.
-#include "imaging/icon_win.h"
+#include "imaging/formats/icon_win.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "imaging/icon_directory.h"
+#include "imaging/formats/icon_directory.h"
 
 namespace varnelt {
 namespace {

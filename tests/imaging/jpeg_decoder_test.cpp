@@ -1,6 +1,6 @@
 // Tests the JPEG decoder: encoder-made files against djpeg of the same library, scaled
 // decoding of very large frames, CMYK conversion, and the error paths.
-#include "imaging/jpeg_decoder.h"
+#include "imaging/formats/jpeg_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "imaging/area_average.h"
+#include "imaging/picture/area_average.h"
 #include "picture_fixtures.h"
 
 namespace varnelt {

@@ -1,6 +1,6 @@
 // Tests GIF LZW decoding: code widths, the string being made, the full table, the bounds
 // on codes, and where decoding stops in the sub-blocks.
-#include "imaging/lzw.h"
+#include "imaging/gif/lzw.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests the PCX decoder: encoder-made files against reference decodes, and the run-length,
 // palette and header rules on small hand-made files.
-#include "imaging/pcx_decoder.h"
+#include "imaging/formats/pcx_decoder.h"
 
 #include <gtest/gtest.h>
 

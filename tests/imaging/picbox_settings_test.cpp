@@ -1,7 +1,7 @@
 // Tests the picture panel's settings block, its clamps and its border styles.
 #include <gtest/gtest.h>
 
-#include "imaging/picbox_settings.h"
+#include "imaging/panel/picbox_settings.h"
 
 namespace varnelt {
 namespace {

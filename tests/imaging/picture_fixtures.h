@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/decoded_picture.h"
+#include "imaging/picture/decoded_picture.h"
 
 namespace varnelt::testing {
 

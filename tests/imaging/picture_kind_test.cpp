@@ -1,6 +1,6 @@
 // Tests the format sniff: which kind the first six bytes announce, in the table's order,
 // and after those the newer formats, which look further.
-#include "imaging/picture_kind.h"
+#include "imaging/decode/picture_kind.h"
 
 #include <gtest/gtest.h>
 

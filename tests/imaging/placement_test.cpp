@@ -1,7 +1,7 @@
 // Tests where a picture lands in a panel for each display mode.
 #include <gtest/gtest.h>
 
-#include "imaging/placement.h"
+#include "imaging/picture/placement.h"
 
 namespace varnelt {
 namespace {

@@ -1,15 +1,15 @@
 // Tests the PNG decoder: every colour type and bit depth, interlaced and not, against
 // ImageMagick's decode laid over white; the reduced decode of a 100-megapixel panorama;
 // files cut off; hostile headers and streams.
-#include "imaging/png_decoder.h"
+#include "imaging/formats/png_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "imaging/area_average.h"
-#include "imaging/decode_picture.h"
+#include "imaging/decode/decode_picture.h"
+#include "imaging/picture/area_average.h"
 #include "picture_fixtures.h"
 
 namespace varnelt {

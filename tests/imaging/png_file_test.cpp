@@ -1,13 +1,13 @@
 // Tests the PNG file made from a 24-bit BMP file: decoded again it gives the same pixels,
 // whatever the row padding; anything but such a BMP file gives nothing.
-#include "imaging/png_file.h"
+#include "imaging/snapshot/png_file.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "imaging/bmp_file.h"
-#include "imaging/png_decoder.h"
+#include "imaging/formats/png_decoder.h"
+#include "imaging/snapshot/bmp_file.h"
 
 namespace varnelt {
 namespace {

@@ -1,6 +1,6 @@
 // Tests the WebP decoder against dwebp's decode laid over white: lossy, lossless, both
 // with alpha, an animation's first frame, a cut-off file and oversized headers.
-#include "imaging/webp_decoder.h"
+#include "imaging/formats/webp_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "imaging/area_average.h"
+#include "imaging/picture/area_average.h"
 #include "picture_fixtures.h"
 
 namespace varnelt {
