@@ -143,12 +143,8 @@ std::optional<DecodedPicture> DecodeBmp(const std::uint8_t* data, std::size_t si
     }
   }
 
-  DecodedPicture picture;
-  picture.kind = PictureKind::kBmp;
-  picture.width = static_cast<std::int32_t>(width);
-  picture.height = static_cast<std::int32_t>(height);
-  picture.pixels = std::move(block);
-  return picture;
+  return FinishedPicture(PictureKind::kBmp, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                         std::move(block));
 }
 
 }  // namespace varnelt

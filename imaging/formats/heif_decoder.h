@@ -17,15 +17,8 @@
 
 namespace varnelt {
 
-enum class HeifError {
-  kNone,
-  kLibrary,   // the container or the bitstream is not valid, or its codec is not built in
-  kTooLarge,  // past the size limit
-  kNoMemory,
-};
-
 // `kind` is the one the file's brands named (kAvif or kHeic); the result carries it.
 std::optional<DecodedPicture> DecodeHeif(const std::uint8_t* data, std::size_t size, PictureKind kind,
-                                         HeifError* error = nullptr);
+                                         NewerFormatError* error = nullptr);
 
 }  // namespace varnelt

@@ -303,17 +303,11 @@ std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* data, std::size_t s
     return std::nullopt;
   }
 
-  DecodedPicture picture;
-  picture.kind = PictureKind::kJpeg;
-  picture.width = static_cast<std::int32_t>(s.width);
-  picture.height = static_cast<std::int32_t>(s.height);
-  if (s.cover) {
-    picture.scaled = ScaledBlock{{picture.width, picture.height}, *s.cover};
-    picture.width = static_cast<std::int32_t>(s.own_width);
-    picture.height = static_cast<std::int32_t>(s.own_height);
-  }
-  picture.pixels = std::move(s.block);
-  return picture;
+  const PixelSize block{static_cast<std::int32_t>(s.width), static_cast<std::int32_t>(s.height)};
+  if (!s.cover) return FinishedPicture(PictureKind::kJpeg, block.width, block.height, std::move(s.block));
+  // Decoded smaller for the target, the picture keeps its own size.
+  return FinishedPicture(PictureKind::kJpeg, static_cast<std::int32_t>(s.own_width),
+                         static_cast<std::int32_t>(s.own_height), std::move(s.block), ScaledBlock{block, *s.cover});
 }
 
 }  // namespace varnelt

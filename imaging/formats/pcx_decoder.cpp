@@ -212,12 +212,8 @@ std::optional<DecodedPicture> DecodePcx(const std::uint8_t* data, std::size_t si
     if (indexed) PutPalette(block.data() + kInfoHeaderBytes, data, size, reader.position());
   }
 
-  DecodedPicture picture;
-  picture.kind = mono ? PictureKind::kPcxMono : PictureKind::kPcx256;
-  picture.width = static_cast<std::int32_t>(h.width);
-  picture.height = static_cast<std::int32_t>(h.height);
-  picture.pixels = std::move(block);
-  return picture;
+  return FinishedPicture(mono ? PictureKind::kPcxMono : PictureKind::kPcx256, static_cast<std::int32_t>(h.width),
+                         static_cast<std::int32_t>(h.height), std::move(block));
 }
 
 }  // namespace varnelt

@@ -42,7 +42,7 @@ constexpr Pass kWhole = {0, 0, 1, 1};
 struct Session {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  PngError error = PngError::kNone;
+  NewerFormatError error = NewerFormatError::kNone;
   RowFormat format = RowFormat::kBgr8;
   bool interlaced = false;
   std::uint32_t f = 1;              // every f-th pixel of every f-th row is kept
@@ -83,7 +83,7 @@ void OnHeader(png_structp png, png_infop info) {
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   if (std::uint64_t{width} * height > kMaxSourcePixels) {
-    s.error = PngError::kTooLarge;
+    s.error = NewerFormatError::kTooLarge;
     png_longjmp(png, 1);
   }
   const int color_type = png_get_color_type(png, info);
@@ -124,7 +124,7 @@ void OnHeader(png_structp png, png_infop info) {
   if (!s.averager) s.block = AllocatePixelBlock(s.width * s.height * 3);
   if (!s.plain || s.format != RowFormat::kBgr8) s.bgr_row = AllocatePixelBlock(s.source_width * 3);
   if ((s.block.empty() && !s.averager) || (s.bgr_row.empty() && (!s.plain || s.format != RowFormat::kBgr8))) {
-    s.error = PngError::kNoMemory;
+    s.error = NewerFormatError::kNoMemory;
     png_longjmp(png, 1);
   }
   // Pixels placed one by one may leave gaps until the last pass: white stands there.
@@ -178,20 +178,20 @@ bool Decode(Session& s, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodePng(const std::uint8_t* data, std::size_t size, PngError* error,
+std::optional<DecodedPicture> DecodePng(const std::uint8_t* data, std::size_t size, NewerFormatError* error,
                                        const std::optional<ShowTarget>& target) {
-  if (error != nullptr) *error = PngError::kNone;
+  if (error != nullptr) *error = NewerFormatError::kNone;
   auto session = std::make_unique<Session>();
   Session& s = *session;
   s.target = target;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, Warning);
   if (s.png != nullptr) s.info = png_create_info_struct(s.png);
   if (s.png == nullptr || s.info == nullptr) {
-    if (error != nullptr) *error = PngError::kNoMemory;
+    if (error != nullptr) *error = NewerFormatError::kNoMemory;
     return std::nullopt;
   }
   if (data == nullptr || size == 0) {
-    if (error != nullptr) *error = PngError::kLibrary;
+    if (error != nullptr) *error = NewerFormatError::kLibrary;
     return std::nullopt;
   }
 
@@ -203,28 +203,22 @@ std::optional<DecodedPicture> DecodePng(const std::uint8_t* data, std::size_t si
     decoded = (!s.block.empty() || s.averager) && (s.rows_done > 0 || s.placed);
   }
   if (!decoded) {
-    if (error != nullptr) *error = s.error == PngError::kNone ? PngError::kLibrary : s.error;
+    if (error != nullptr) *error = s.error == NewerFormatError::kNone ? NewerFormatError::kLibrary : s.error;
     return std::nullopt;
   }
   // Rows that never arrived (a file cut off, or damaged part-way) stay white, as a browser
   // shows such a file on a white page.
-  DecodedPicture picture;
-  picture.kind = PictureKind::kPng;
-  picture.width = static_cast<std::int32_t>(s.width);
-  picture.height = static_cast<std::int32_t>(s.height);
+  const auto width = static_cast<std::int32_t>(s.width), height = static_cast<std::int32_t>(s.height);
   if (s.averager) {
-    picture.pixels = s.averager->Finish(0xFF);
-    if (picture.pixels.empty()) {
-      if (error != nullptr) *error = PngError::kNoMemory;
+    PixelBlock averaged = s.averager->Finish(0xFF);
+    if (averaged.empty()) {
+      if (error != nullptr) *error = NewerFormatError::kNoMemory;
       return std::nullopt;
     }
-    picture.scaled = ScaledBlock{*s.drawn, SourceCover{static_cast<std::uint64_t>(s.drawn->width),
-                                                       static_cast<std::uint64_t>(s.drawn->height), 1}};
-    return picture;
+    return FinishedPicture(PictureKind::kPng, width, height, std::move(averaged), ScaledBlock::AveragedTo(*s.drawn));
   }
   if (s.plain) std::memset(s.block.data(), 0xFF, (s.height - s.rows_done) * s.width * 3);
-  picture.pixels = std::move(s.block);
-  return picture;
+  return FinishedPicture(PictureKind::kPng, width, height, std::move(s.block));
 }
 
 }  // namespace varnelt

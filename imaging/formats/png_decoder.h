@@ -21,14 +21,8 @@
 
 namespace varnelt {
 
-enum class PngError {
-  kNone,
-  kLibrary,   // libpng stopped with an error before any row
-  kTooLarge,  // past the size limits
-  kNoMemory,
-};
-
-std::optional<DecodedPicture> DecodePng(const std::uint8_t* data, std::size_t size, PngError* error = nullptr,
+std::optional<DecodedPicture> DecodePng(const std::uint8_t* data, std::size_t size,
+                                       NewerFormatError* error = nullptr,
                                        const std::optional<ShowTarget>& target = std::nullopt);
 
 }  // namespace varnelt

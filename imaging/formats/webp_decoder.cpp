@@ -75,31 +75,33 @@ int DecodeInto(const Frame& frame, WebPDecoderConfig& config) {
 
 }  // namespace
 
-std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t size, WebpError* error,
+std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t size, NewerFormatError* error,
                                         const std::optional<ShowTarget>& target) {
-  const auto fail = [error](WebpError e) -> std::optional<DecodedPicture> {
+  const auto fail = [error](NewerFormatError e) -> std::optional<DecodedPicture> {
     if (error != nullptr) *error = e;
     return std::nullopt;
   };
-  if (error != nullptr) *error = WebpError::kNone;
-  if (data == nullptr) return fail(WebpError::kLibrary);
+  if (error != nullptr) *error = NewerFormatError::kNone;
+  if (data == nullptr) return fail(NewerFormatError::kLibrary);
   const auto frame = FirstFrame(data, size);
-  if (!frame) return fail(WebpError::kLibrary);
+  if (!frame) return fail(NewerFormatError::kLibrary);
 
   WebPDecoderConfig config;
-  if (!WebPInitDecoderConfig(&config)) return fail(WebpError::kLibrary);
+  if (!WebPInitDecoderConfig(&config)) return fail(NewerFormatError::kLibrary);
   // Features of the frame's own bitstream (the container's flags describe the file).
-  if (WebPGetFeatures(frame->bytes, frame->size, &config.input) != VP8_STATUS_OK) return fail(WebpError::kLibrary);
+  if (WebPGetFeatures(frame->bytes, frame->size, &config.input) != VP8_STATUS_OK) {
+    return fail(NewerFormatError::kLibrary);
+  }
   if (static_cast<std::size_t>(config.input.width) != frame->width ||
       static_cast<std::size_t>(config.input.height) != frame->height) {
-    return fail(WebpError::kLibrary);
+    return fail(NewerFormatError::kLibrary);
   }
   const bool alpha = config.input.has_alpha != 0;
   const std::uint32_t bytes_per_pixel = alpha ? 4 : 3;
   const std::uint64_t frame_pixels = std::uint64_t{frame->width} * frame->height;
   if (std::uint64_t{frame->canvas_width} * frame->canvas_height > kMaxSourcePixels ||
       (config.input.format == 2 && frame_pixels > kMaxPixelBlockBytes / 4)) {
-    return fail(WebpError::kTooLarge);
+    return fail(NewerFormatError::kTooLarge);
   }
   const std::uint32_t f = ReductionToFit(frame->canvas_width, frame->canvas_height, bytes_per_pixel);
   const auto reduce = [f](std::size_t v) { return (v + f - 1) / f; };
@@ -121,7 +123,7 @@ std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t s
   // alpha premultiplied where there is any: at four bytes a pixel it is then packed to three
   // in place, from the front.
   PixelBlock block = AllocatePixelBlock(width * height * bytes_per_pixel);
-  if (block.empty()) return fail(WebpError::kNoMemory);
+  if (block.empty()) return fail(NewerFormatError::kNoMemory);
   const std::size_t stride = width * bytes_per_pixel;
   config.options.use_threads = 0;
   if (f > 1 || drawn) {
@@ -136,7 +138,7 @@ std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t s
   config.output.u.RGBA.size = block.size();
   const int rows = DecodeInto(*frame, config);
   WebPFreeDecBuffer(&config.output);
-  if (rows <= 0) return fail(WebpError::kLibrary);
+  if (rows <= 0) return fail(NewerFormatError::kLibrary);
   // Rows that did not arrive (the bottom ones, first in the block) stay white.
   const std::size_t missing = height - std::min(height, static_cast<std::size_t>(rows));
   if (alpha) {
@@ -149,28 +151,25 @@ std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t s
     std::memset(block.data(), 0xFF, missing * stride);
   }
 
-  DecodedPicture picture;
-  picture.kind = PictureKind::kWebp;
-  if (width == canvas_width && height == canvas_height) {
-    picture.pixels = std::move(block);
-  } else {
+  if (width != canvas_width || height != canvas_height) {
     // An animation's first frame smaller than its canvas: white around it.
-    picture.pixels = AllocatePixelBlock(canvas_width * canvas_height * 3);
-    if (picture.pixels.empty()) return fail(WebpError::kNoMemory);
-    std::memset(picture.pixels.data(), 0xFF, picture.pixels.size());
+    PixelBlock canvas = AllocatePixelBlock(canvas_width * canvas_height * 3);
+    if (canvas.empty()) return fail(NewerFormatError::kNoMemory);
+    std::memset(canvas.data(), 0xFF, canvas.size());
     for (std::size_t row = 0; row < height; ++row) {
-      std::memcpy(picture.pixels.data() + ((canvas_height - 1 - (y + row)) * canvas_width + x) * 3,
+      std::memcpy(canvas.data() + ((canvas_height - 1 - (y + row)) * canvas_width + x) * 3,
                   block.data() + (height - 1 - row) * width * 3, width * 3);
     }
+    block = std::move(canvas);
   }
-  picture.width = static_cast<std::int32_t>(canvas_width);
-  picture.height = static_cast<std::int32_t>(canvas_height);
+  // Decoded at the drawn size, the picture keeps its own.
   if (drawn) {
-    picture.width = static_cast<std::int32_t>(frame->canvas_width);
-    picture.height = static_cast<std::int32_t>(frame->canvas_height);
-    picture.scaled = ScaledBlock{*drawn, SourceCover{canvas_width, canvas_height, 1}};
+    return FinishedPicture(PictureKind::kWebp, static_cast<std::int32_t>(frame->canvas_width),
+                           static_cast<std::int32_t>(frame->canvas_height), std::move(block),
+                           ScaledBlock::AveragedTo(*drawn));
   }
-  return picture;
+  return FinishedPicture(PictureKind::kWebp, static_cast<std::int32_t>(canvas_width),
+                         static_cast<std::int32_t>(canvas_height), std::move(block));
 }
 
 }  // namespace varnelt

@@ -16,17 +16,11 @@
 
 namespace varnelt {
 
-enum class WebpError {
-  kNone,
-  kLibrary,   // the container or the bitstream is not valid
-  kTooLarge,  // past the size limits
-  kNoMemory,
-};
-
 // Given where the picture will be shown, a picture that fills its canvas and is drawn there
 // smaller than it is decodes at the drawn size through libwebp's scaler (`scaled` says so;
 // the picture keeps its own size).
-std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t size, WebpError* error = nullptr,
+std::optional<DecodedPicture> DecodeWebp(const std::uint8_t* data, std::size_t size,
+                                        NewerFormatError* error = nullptr,
                                         const std::optional<ShowTarget>& target = std::nullopt);
 
 }  // namespace varnelt

@@ -400,12 +400,7 @@ std::optional<DecodedPicture> DecodeStaticGif(const std::uint8_t* data, std::siz
   engine.Rewind();
   GifFrame frame;
   if (engine.NextFrame(&frame) != GifError::kOk) return std::nullopt;
-  DecodedPicture picture;
-  picture.kind = PictureKind::kGif;
-  picture.width = engine.screen_width();
-  picture.height = engine.screen_height();
-  picture.pixels = std::move(frame.dib);
-  return picture;
+  return FinishedPicture(PictureKind::kGif, engine.screen_width(), engine.screen_height(), std::move(frame.dib));
 }
 
 }  // namespace varnelt

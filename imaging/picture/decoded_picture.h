@@ -1,11 +1,13 @@
 #pragma once
 // What decoding makes of a picture file's bytes: its kind, size and pixels, in the pixel
-// layout of its kind (below). Portable: the Windows layer turns it into what GDI draws.
+// layout of its kind (below), and how every decoder ends. Portable: the Windows layer turns
+// it into what GDI draws.
 
 #include <cstddef>
 #include <cstdint>
 
 #include <optional>
+#include <utility>
 
 #include "imaging/picture/pixel_block.h"
 #include "imaging/picture/placement.h"
@@ -66,6 +68,11 @@ struct ScaledBlock {
   // up from a part; a block averaged down to the drawn size is picture throughout.
   SourceCover cover;
   bool operator==(const ScaledBlock&) const = default;
+
+  // A block averaged down to `size`: picture throughout.
+  static ScaledBlock AveragedTo(PixelSize size) {
+    return {size, SourceCover{static_cast<std::uint64_t>(size.width), static_cast<std::uint64_t>(size.height), 1}};
+  }
 };
 
 struct DecodedPicture {
@@ -78,6 +85,29 @@ struct DecodedPicture {
 
   // The size of the picture the block holds.
   PixelSize block_size() const { return scaled ? scaled->size : PixelSize{width, height}; }
+};
+
+// How a decoder ends: the picture of `kind` at its own size, `width` x `height`, holding the
+// finished block; `scaled` when the block was made smaller for where the picture is shown.
+inline DecodedPicture FinishedPicture(PictureKind kind, std::int32_t width, std::int32_t height, PixelBlock pixels,
+                                      const std::optional<ScaledBlock>& scaled = std::nullopt) {
+  DecodedPicture picture;
+  picture.kind = kind;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels = std::move(pixels);
+  picture.scaled = scaled;
+  return picture;
+}
+
+// Why a PNG, WebP, AVIF or HEIC decode gave no picture. Each of those decoders hands the
+// file to its format's library and fails in the same three ways.
+enum class NewerFormatError {
+  kNone,
+  kLibrary,   // the library refused the file before any row: its container or data are not
+              // valid, or (HEIF) its codec is not built in
+  kTooLarge,  // past the size limits
+  kNoMemory,
 };
 
 // Kinds whose block is rows of blue, green, red pixels (the kJpeg layout).

@@ -63,9 +63,9 @@ TEST(HeifDecoder, RotationIsTheContainersNotTheStoredPicture) {
 
 TEST(HeifDecoder, DamagedFilesGiveNothing) {
   VARNELT_LOAD_FIXTURE(file, "heic_photo.heic");
-  HeifError error = HeifError::kNone;
+  NewerFormatError error = NewerFormatError::kNone;
   EXPECT_FALSE(DecodeHeif(file.data(), file.size() / 2, PictureKind::kHeic, &error));
-  EXPECT_EQ(error, HeifError::kLibrary);
+  EXPECT_EQ(error, NewerFormatError::kLibrary);
   EXPECT_FALSE(DecodeHeif(file.data(), 40, PictureKind::kHeic, &error));
   EXPECT_FALSE(DecodeHeif(nullptr, 0, PictureKind::kAvif, &error));
 }

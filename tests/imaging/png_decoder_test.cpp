@@ -28,7 +28,7 @@ TEST_P(PngFixture, MatchesImageMagickOverWhite) {
   VARNELT_LOAD_FIXTURE(ref_file, name + ".ref.ppm");
   const auto reference = testing::ParsePpm(ref_file);
   ASSERT_TRUE(reference);
-  PngError error = PngError::kNone;
+  NewerFormatError error = NewerFormatError::kNone;
   const auto picture = DecodePng(file.data(), file.size(), &error);
   ASSERT_TRUE(picture) << "error " << static_cast<int>(error);
   EXPECT_EQ(picture->kind, PictureKind::kPng);
@@ -118,12 +118,12 @@ TEST(PngDecoder, CutOffFileShowsItsFirstRowsOverWhite) {
 TEST(PngDecoder, HostileFilesAreRefusedQuietly) {
   struct Case {
     const char* name;
-    PngError error;
+    NewerFormatError error;
   };
-  for (const Case& c : {Case{"png_chunk_past_end.png", PngError::kLibrary},
-                        Case{"png_huge_header.png", PngError::kTooLarge}}) {
+  for (const Case& c : {Case{"png_chunk_past_end.png", NewerFormatError::kLibrary},
+                        Case{"png_huge_header.png", NewerFormatError::kTooLarge}}) {
     VARNELT_LOAD_FIXTURE(file, c.name);
-    PngError error = PngError::kNone;
+    NewerFormatError error = NewerFormatError::kNone;
     EXPECT_FALSE(DecodePng(file.data(), file.size(), &error)) << c.name;
     EXPECT_EQ(error, c.error) << c.name;
     EXPECT_FALSE(DecodePicture(file.data(), file.size())) << c.name;

@@ -31,7 +31,7 @@ TEST_P(WebpFixture, MatchesDwebpOverWhite) {
   VARNELT_LOAD_FIXTURE(ref_file, name + ".ref.ppm");
   const auto reference = testing::ParsePpm(ref_file);
   ASSERT_TRUE(reference);
-  WebpError error = WebpError::kNone;
+  NewerFormatError error = NewerFormatError::kNone;
   const auto picture = DecodeWebp(file.data(), file.size(), &error);
   ASSERT_TRUE(picture) << "error " << static_cast<int>(error);
   EXPECT_EQ(picture->kind, PictureKind::kWebp);
@@ -65,7 +65,7 @@ TEST(WebpDecoder, CutOffFileShowsItsFirstRows) {
 
 TEST(WebpDecoder, OversizedHeadersAreReducedOrRefused) {
   VARNELT_LOAD_FIXTURE(lossy, "webp_lossy_huge_header.webp");
-  WebpError error = WebpError::kNone;
+  NewerFormatError error = NewerFormatError::kNone;
   const auto picture = DecodeWebp(lossy.data(), lossy.size(), &error);
   // 16000 x 16000 at three bytes a pixel passes the block cap; half of it fits. The data
   // end at once, so little of it is a picture, but nothing is allocated at full size.
@@ -73,27 +73,27 @@ TEST(WebpDecoder, OversizedHeadersAreReducedOrRefused) {
     EXPECT_EQ(picture->width, 8000);
     EXPECT_EQ(picture->height, 8000);
   } else {
-    EXPECT_EQ(error, WebpError::kLibrary);
+    EXPECT_EQ(error, NewerFormatError::kLibrary);
   }
   VARNELT_LOAD_FIXTURE(lossless, "webp_lossless_huge_header.webp");
   EXPECT_FALSE(DecodeWebp(lossless.data(), lossless.size(), &error));
-  EXPECT_EQ(error, WebpError::kTooLarge);
+  EXPECT_EQ(error, NewerFormatError::kTooLarge);
 }
 
 // Huffman codes whose tables overflowed the lossless decoder's buffer before libwebp's 2023
 // fix (under the sanitizers, any write past it would stop this test).
 TEST(WebpDecoder, HuffmanTableOverflowIsRefused) {
   VARNELT_LOAD_FIXTURE(file, "webp_huffman_overflow.webp");
-  WebpError error = WebpError::kNone;
+  NewerFormatError error = NewerFormatError::kNone;
   EXPECT_FALSE(DecodeWebp(file.data(), file.size(), &error));
-  EXPECT_EQ(error, WebpError::kLibrary);
+  EXPECT_EQ(error, NewerFormatError::kLibrary);
 }
 
 TEST(WebpDecoder, ContainerWithoutAFrameGivesNothing) {
   static const std::uint8_t kEmpty[12] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'};
-  WebpError error = WebpError::kNone;
+  NewerFormatError error = NewerFormatError::kNone;
   EXPECT_FALSE(DecodeWebp(kEmpty, sizeof kEmpty, &error));
-  EXPECT_EQ(error, WebpError::kLibrary);
+  EXPECT_EQ(error, NewerFormatError::kLibrary);
 }
 
 // Shown smaller than it is, a WebP decodes at the drawn size through libwebp's scaler,
