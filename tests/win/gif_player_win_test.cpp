@@ -16,7 +16,7 @@
 #include "imaging/panel/pic_box_win.h"
 #include "imaging/panel/picbox_settings.h"
 #include "imaging/snapshot/window_snapshot_win.h"
-#include "tests/imaging/tiny_gif.h"
+#include "tests/imaging/gif/tiny_gif.h"
 #include "tests/win/win_test_support.h"
 
 namespace varnelt {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/imaging/gif/tiny_gif.h"
 #include "tests/imaging/picture_fixtures.h"
-#include "tests/imaging/tiny_gif.h"
 
 namespace varnelt {
 namespace {

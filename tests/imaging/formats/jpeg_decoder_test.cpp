@@ -14,7 +14,7 @@
 #include <jpeglib.h>
 
 #include "imaging/picture/area_average.h"
-#include "picture_fixtures.h"
+#include "tests/imaging/picture_fixtures.h"
 
 namespace varnelt {
 namespace {

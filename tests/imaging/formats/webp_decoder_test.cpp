@@ -13,7 +13,7 @@
 #include <string>
 
 #include "imaging/picture/area_average.h"
-#include "picture_fixtures.h"
+#include "tests/imaging/picture_fixtures.h"
 
 namespace varnelt {
 namespace {

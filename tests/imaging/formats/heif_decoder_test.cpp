@@ -7,7 +7,7 @@
 #include <string>
 
 #include "imaging/decode/decode_picture.h"
-#include "picture_fixtures.h"
+#include "tests/imaging/picture_fixtures.h"
 
 namespace varnelt {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "picture_fixtures.h"
+#include "tests/imaging/picture_fixtures.h"
 
 namespace varnelt {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "imaging/formats/jpeg_decoder.h"
 #include "imaging/picture/oriented_rows.h"
-#include "picture_fixtures.h"
+#include "tests/imaging/picture_fixtures.h"
 
 namespace varnelt {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "picture_fixtures.h"
+#include "tests/imaging/picture_fixtures.h"
 
 namespace varnelt {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_fixtures.h"
+#include "tests/imaging/picture_fixtures.h"
 
 namespace varnelt {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "imaging/decode/decode_picture.h"
 #include "imaging/picture/area_average.h"
-#include "picture_fixtures.h"
+#include "tests/imaging/picture_fixtures.h"
 
 namespace varnelt {
 namespace {
