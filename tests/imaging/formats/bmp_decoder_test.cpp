@@ -20,17 +20,7 @@ using testing::Bytes;
 class BmpFixture : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(BmpFixture, MatchesReferenceDecode) {
-  VARNELT_LOAD_FIXTURE(file, GetParam());
-  VARNELT_LOAD_FIXTURE(ref_file, GetParam() + ".ref.ppm");
-  const auto reference = testing::ParsePpm(ref_file);
-  ASSERT_TRUE(reference);
-  BmpError error = BmpError::kNone;
-  const auto picture = DecodeBmp(file.data(), file.size(), &error);
-  ASSERT_TRUE(picture) << "error " << static_cast<int>(error);
-  EXPECT_EQ(picture->kind, PictureKind::kBmp);
-  const auto rgb = testing::PictureToRgb(*picture);
-  ASSERT_TRUE(rgb) << "pixel block does not have the kind-2 size";
-  EXPECT_TRUE(testing::SameRgb(*reference, *rgb));
+  testing::ExpectDecodesAsReference(GetParam(), testing::ReportingError(&DecodeBmp), PictureKind::kBmp);
 }
 
 std::vector<std::string> BmpFixtureNames() {

@@ -24,17 +24,14 @@ using testing::Bytes;
 class JpegFixture : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(JpegFixture, MatchesDjpegExactly) {
-  VARNELT_LOAD_FIXTURE(file, GetParam());
-  VARNELT_LOAD_FIXTURE(ref_file, GetParam() + ".ref.ppm");
-  const auto reference = testing::ParsePpm(ref_file);
-  ASSERT_TRUE(reference);
-  JpegFailure failure;
-  const auto picture = DecodeJpeg(file.data(), file.size(), &failure);
-  ASSERT_TRUE(picture) << "error " << static_cast<int>(failure.error) << " message " << failure.library_message;
-  EXPECT_EQ(picture->kind, PictureKind::kJpeg);
-  const auto rgb = testing::PictureToRgb(*picture);
-  ASSERT_TRUE(rgb) << "pixel block does not have the kind-1 size";
-  EXPECT_TRUE(testing::SameRgb(*reference, *rgb));
+  const auto decode = [](const Bytes& file, std::string& why) {
+    JpegFailure failure;
+    auto picture = DecodeJpeg(file.data(), file.size(), &failure);
+    why = "error " + std::to_string(static_cast<int>(failure.error)) + " message " +
+          std::to_string(failure.library_message);
+    return picture;
+  };
+  testing::ExpectDecodesAsReference(GetParam(), decode, PictureKind::kJpeg);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoded, JpegFixture,

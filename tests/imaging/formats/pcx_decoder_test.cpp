@@ -17,17 +17,8 @@ using testing::Bytes;
 class PcxFixture : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(PcxFixture, MatchesReferenceDecode) {
-  VARNELT_LOAD_FIXTURE(file, GetParam());
-  VARNELT_LOAD_FIXTURE(ref_file, GetParam() + ".ref.ppm");
-  const auto reference = testing::ParsePpm(ref_file);
-  ASSERT_TRUE(reference);
-  PcxError error = PcxError::kNone;
-  const auto picture = DecodePcx(file.data(), file.size(), &error);
-  ASSERT_TRUE(picture) << "error " << static_cast<int>(error);
-  EXPECT_EQ(picture->kind, GetParam().rfind("pcx1_", 0) == 0 ? PictureKind::kPcxMono : PictureKind::kPcx256);
-  const auto rgb = testing::PictureToRgb(*picture);
-  ASSERT_TRUE(rgb) << "pixel block does not have its kind's layout";
-  EXPECT_TRUE(testing::SameRgb(*reference, *rgb));
+  testing::ExpectDecodesAsReference(GetParam(), testing::ReportingError(&DecodePcx),
+                                    GetParam().rfind("pcx1_", 0) == 0 ? PictureKind::kPcxMono : PictureKind::kPcx256);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoded, PcxFixture,

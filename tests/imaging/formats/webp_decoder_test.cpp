@@ -26,18 +26,8 @@ struct WebpCase {
 class WebpFixture : public ::testing::TestWithParam<WebpCase> {};
 
 TEST_P(WebpFixture, MatchesDwebpOverWhite) {
-  const std::string name = GetParam().name;
-  VARNELT_LOAD_FIXTURE(file, name);
-  VARNELT_LOAD_FIXTURE(ref_file, name + ".ref.ppm");
-  const auto reference = testing::ParsePpm(ref_file);
-  ASSERT_TRUE(reference);
-  NewerFormatError error = NewerFormatError::kNone;
-  const auto picture = DecodeWebp(file.data(), file.size(), &error);
-  ASSERT_TRUE(picture) << "error " << static_cast<int>(error);
-  EXPECT_EQ(picture->kind, PictureKind::kWebp);
-  const auto rgb = testing::PictureToRgb(*picture);
-  ASSERT_TRUE(rgb);
-  EXPECT_TRUE(testing::NearRgb(*reference, *rgb, GetParam().tolerance));
+  testing::ExpectDecodesAsReference(GetParam().name, testing::ReportingError(&DecodeWebp), PictureKind::kWebp,
+                                    GetParam().tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoded, WebpFixture,

@@ -116,15 +116,8 @@ TEST(OrientedRows, EachOrientationPlacesAStoredPixelWhereTheViewerShowsIt) {
 class OrientedJpeg : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(OrientedJpeg, ShowsUprightAsImageMagickDoes) {
-  VARNELT_LOAD_FIXTURE(file, GetParam());
-  VARNELT_LOAD_FIXTURE(ref_file, GetParam() + ".ref.ppm");
-  const auto reference = testing::ParsePpm(ref_file);
-  ASSERT_TRUE(reference);
-  const auto picture = DecodeJpeg(file.data(), file.size());
-  ASSERT_TRUE(picture);
-  const auto rgb = testing::PictureToRgb(*picture);
-  ASSERT_TRUE(rgb);
-  EXPECT_TRUE(testing::SameRgb(*reference, *rgb));
+  const auto decode = [](const testing::Bytes& file, std::string&) { return DecodeJpeg(file.data(), file.size()); };
+  testing::ExpectDecodesAsReference(GetParam(), decode, PictureKind::kJpeg);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEight, OrientedJpeg,
