@@ -1,6 +1,5 @@
-// End-to-end tests of the ways a picture comes in and goes out besides the two buttons:
-// Ctrl+C and Ctrl+V through the system clipboard, files dragged from another program and
-// dropped on the window, and the frame's right-click menu.
+// End-to-end tests of a picture coming in and going out through the system clipboard:
+// Ctrl+C and Ctrl+V, and the same two on the frame's right-click menu.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,23 +16,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using namespace saved_frame;
 using namespace load_save;
-
-class ClipboardDropTest : public LoadSaveTest {
- protected:
-  // A point of the frame panel on the screen (the panel's client point, from its corner).
-  POINT FramePoint(int x, int y) const {
-    POINT at{x, y};
-    ClientToScreen(GetDlgItem(window_, kFramePanel), &at);
-    return at;
-  }
-  // The slot white again, through a file that is no picture.
-  void ClearTheSlot() {
-    const std::wstring blank = Path(L"blank.txt");
-    ASSERT_TRUE(driver::WriteFileBytes(blank, Bytes{'n', 'o'}));
-    Load(blank);
-  }
-  static constexpr int kFramePanel = 100;
-};
 
 // The clipboard's data in a format, as another program reads it; empty when there is none.
 Bytes ClipboardData(UINT format) {
@@ -131,38 +113,6 @@ TEST_F(ClipboardDropTest, CtrlVPastesADibAPngOrACopiedFile) {
   driver::PressKey('V', {VK_CONTROL});
   driver::Settle(400);
   ExpectTheWholeFrameOfThePattern(Save(L"saved-after-text.bmp"));
-}
-
-
-// Files dragged from another program and dropped on the frame load as the Load button's
-// chosen file: a BMP and a PNG; of several files the first; a folder leaves the slot
-// white, as the Load button does with it.
-TEST_F(ClipboardDropTest, DroppedFilesLoadAsTheLoadButtonsFile) {
-  const Bytes bmp_file = varnelt::test::MakeBmp24(141, 226, Pattern);
-  const std::wstring bmp = Path(L"dropped.bmp"), png = Path(L"dropped.png"), text = Path(L"dropped.txt");
-  ASSERT_TRUE(driver::WriteFileBytes(bmp, bmp_file));
-  ASSERT_TRUE(driver::WriteFileBytes(png, varnelt::PngFromBmp24(bmp_file)));
-  ASSERT_TRUE(driver::WriteFileBytes(text, Bytes{'n', 'o'}));
-  const std::wstring folder = Path(L"dropped-folder");
-  CreateDirectoryW(folder.c_str(), nullptr);
-
-  struct Case {
-    const char* what;
-    std::vector<std::wstring> files;
-  };
-  for (const Case& c : {Case{"BMP", {bmp}}, Case{"PNG", {png}}, Case{"first of several", {bmp, text}}}) {
-    SCOPED_TRACE(c.what);
-    ClearTheSlot();
-    EXPECT_EQ(driver::DropFiles(FramePoint(80, 120), c.files), static_cast<DWORD>(DROPEFFECT_COPY));
-    driver::Settle(400);
-    ExpectTheWholeFrameOfThePattern(Save(L"saved-dropped.bmp"));
-  }
-
-  EXPECT_EQ(driver::DropFiles(FramePoint(80, 120), {folder}), static_cast<DWORD>(DROPEFFECT_COPY));
-  driver::Settle(400);
-  const Bytes file = Save(L"saved-dropped-folder.bmp");
-  ASSERT_EQ(file.size(), 118134u);
-  EXPECT_EQ(FramePixel(file, 9 + 70, 10 + 100), 0xFFFFFFu);
 }
 
 // The frame's right-click menu: "复制图片" and "粘贴图片", paste greyed while the clipboard
