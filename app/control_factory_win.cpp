@@ -2,7 +2,7 @@
 
 #include "app/text_controls_win.h"
 #include "files/file_dialog_win.h"
-#include "imaging/pic_box_win.h"
+#include "imaging/panel/pic_box_win.h"
 
 namespace varnelt {
 

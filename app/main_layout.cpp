@@ -6,7 +6,7 @@
 #include "app/texts.h"
 #include "app/window_settings.h"
 #include "files/file_dialog_settings.h"
-#include "imaging/picbox_settings.h"
+#include "imaging/panel/picbox_settings.h"
 #include "resources/layout_pictures.h"
 
 namespace varnelt {

@@ -10,8 +10,8 @@
 #include "groundwork/wide_text_win.h"
 #include "groundwork/win_handles.h"
 #include "app/window_settings.h"
-#include "imaging/decode_picture.h"
-#include "imaging/picture_bitmap_win.h"
+#include "imaging/decode/decode_picture.h"
+#include "imaging/panel/picture_bitmap_win.h"
 
 namespace varnelt {
 

@@ -19,8 +19,8 @@
 #include <stb/stb_image.h>
 
 #include "bench/bench_support.h"
-#include "imaging/bmp_decoder.h"
-#include "imaging/jpeg_decoder.h"
+#include "imaging/formats/bmp_decoder.h"
+#include "imaging/formats/jpeg_decoder.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <webp/decode.h>
 
 #include "groundwork/layout_record.h"
-#include "imaging/area_average.h"
-#include "imaging/decode_picture.h"
-#include "imaging/pic_box_win.h"
-#include "imaging/picbox_settings.h"
+#include "imaging/decode/decode_picture.h"
+#include "imaging/panel/pic_box_win.h"
+#include "imaging/panel/picbox_settings.h"
+#include "imaging/picture/area_average.h"
 #include "tests/win/win_test_support.h"
 
 namespace varnelt {

@@ -16,7 +16,7 @@
 #define STBI_ONLY_GIF
 #include <stb/stb_image.h>
 
-#include "imaging/gif_engine.h"
+#include "imaging/gif/gif_engine.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/gif_composer.h"
-#include "imaging/gif_engine.h"
+#include "imaging/gif/gif_composer.h"
+#include "imaging/gif/gif_engine.h"
 
 namespace {
 

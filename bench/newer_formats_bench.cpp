@@ -21,8 +21,8 @@
 #include <stb/stb_image.h>
 
 #include "bench/bench_support.h"
-#include "imaging/png_decoder.h"
-#include "imaging/webp_decoder.h"
+#include "imaging/formats/png_decoder.h"
+#include "imaging/formats/webp_decoder.h"
 
 namespace {
 

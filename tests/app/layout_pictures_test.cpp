@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "imaging/decode_picture.h"
+#include "imaging/decode/decode_picture.h"
 #include "resources/layout_pictures.h"
 
 namespace varnelt {

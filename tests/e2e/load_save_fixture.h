@@ -1,6 +1,7 @@
 #pragma once
-// The end-to-end tests' program with its Load and Save buttons driven through the system's
-// file dialogs, and what they compare saved files with.
+// The opening every end-to-end test of a way in or out shares: the program with its Load
+// and Save buttons driven through the system's file dialogs, and what the tests compare
+// saved files with.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/png_decoder.h"
+#include "imaging/formats/png_decoder.h"
 #include "tests/e2e/driver.h"
 #include "tests/e2e/saved_frame.h"
 #include "tests/win/win_test_support.h"
@@ -157,6 +158,25 @@ class LoadSaveTest : public ::testing::Test {
   std::wstring work_;
   std::unique_ptr<Program> program_;
   HWND window_ = nullptr;
+};
+
+// The same program for the pictures that come in past the Load button, from the clipboard
+// or dropped on the window: points of the frame panel on the screen, and the slot cleared.
+class ClipboardDropTest : public LoadSaveTest {
+ protected:
+  // A point of the frame panel on the screen (the panel's client point, from its corner).
+  POINT FramePoint(int x, int y) const {
+    POINT at{x, y};
+    ClientToScreen(GetDlgItem(window_, kFramePanel), &at);
+    return at;
+  }
+  // The slot white again, through a file that is no picture.
+  void ClearTheSlot() {
+    const std::wstring blank = Path(L"blank.txt");
+    ASSERT_TRUE(driver::WriteFileBytes(blank, Bytes{'n', 'o'}));
+    Load(blank);
+  }
+  static constexpr int kFramePanel = 100;
 };
 
 // The save dialog's file types, and the dialog's box that chooses among them.

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "imaging/area_average.h"
-#include "imaging/decode_picture.h"
+#include "imaging/decode/decode_picture.h"
+#include "imaging/picture/area_average.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "imaging/exif_orientation.h"
-#include "imaging/oriented_rows.h"
+#include "imaging/picture/exif_orientation.h"
+#include "imaging/picture/oriented_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const varnelt::ExifOrientation orientation = varnelt::ReadExifOrientation(data, size);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "imaging/gif_engine.h"
+#include "imaging/gif/gif_engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using varnelt::GifEngine;

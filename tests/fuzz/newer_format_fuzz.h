@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "imaging/decoded_picture.h"
+#include "imaging/picture/decoded_picture.h"
 
 inline void CheckBgrPicture(const std::optional<varnelt::DecodedPicture>& picture, varnelt::PictureKind kind) {
   if (!picture) return;

@@ -1,5 +1,5 @@
 // Fuzz target: decodes the input as a WebP file.
-#include "imaging/webp_decoder.h"
+#include "imaging/formats/webp_decoder.h"
 #include "newer_format_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

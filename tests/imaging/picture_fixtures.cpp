@@ -151,6 +151,26 @@ std::string FixtureTestName(const ::testing::TestParamInfo<std::string>& param) 
   return param.param.substr(0, param.param.rfind('.'));
 }
 
+void ExpectDecodesAsReference(const std::string& name, const FixtureDecode& decode, PictureKind kind, int tolerance,
+                              const std::optional<PixelSize>& size) {
+  SCOPED_TRACE("fixture " + name);
+  VARNELT_LOAD_FIXTURE(file, name);
+  VARNELT_LOAD_FIXTURE(ref_file, name + ".ref.ppm");
+  const auto reference = ParsePpm(ref_file);
+  ASSERT_TRUE(reference);
+  std::string why;
+  const auto picture = decode(file, why);
+  ASSERT_TRUE(picture) << why;
+  EXPECT_EQ(picture->kind, kind);
+  if (size) {
+    EXPECT_EQ(picture->width, size->width);
+    EXPECT_EQ(picture->height, size->height);
+  }
+  const auto rgb = PictureToRgb(*picture);
+  ASSERT_TRUE(rgb) << "the pixel block does not have its kind's layout";
+  EXPECT_TRUE(NearRgb(*reference, *rgb, tolerance));
+}
+
 ::testing::AssertionResult SameRgb(const RgbImage& expected, const RgbImage& actual, std::size_t rows) {
   return NearRgb(expected, actual, 0, rows);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the decoder tests: loading the fixtures that make_fixtures.sh and
-// make_gif_fixtures.sh write, reading reference PPMs, and comparing a decoded picture with
-// one.
+// make_gif_fixtures.sh write, reading reference PPMs, comparing a decoded picture with one,
+// and the whole round of a fixture against its reference decode.
 //
 // The fixtures are in $VARNELT_FIXTURES, or else in the folder the native build makes them
 // in. A test that finds none fails and says how to make them.
@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include "imaging/decoded_picture.h"
+#include "imaging/picture/decoded_picture.h"
 
 namespace varnelt::testing {
 
@@ -69,6 +71,28 @@ struct CaseTestName {
 // The same with each channel allowed to differ by up to `tolerance` (rounding of blends).
 ::testing::AssertionResult NearRgb(const RgbImage& expected, const RgbImage& actual, int tolerance,
                                    std::size_t rows = 0);
+
+// A decode of a fixture's bytes: the picture, or nothing and in `why` what went wrong.
+using FixtureDecode = std::function<std::optional<DecodedPicture>(const Bytes& file, std::string& why)>;
+
+// The FixtureDecode of a decoder that says why it failed through its third argument, an
+// error enum (Decode(data, size, &error), any later arguments left at their defaults).
+template <class Error, class... Rest>
+FixtureDecode ReportingError(std::optional<DecodedPicture> (*decoder)(const std::uint8_t*, std::size_t, Error*,
+                                                                      Rest...)) {
+  return [decoder](const Bytes& file, std::string& why) {
+    Error error{};
+    std::optional<DecodedPicture> picture = decoder(file.data(), file.size(), &error, std::remove_cvref_t<Rest>{}...);
+    why = "error " + std::to_string(static_cast<int>(error));
+    return picture;
+  };
+}
+
+// Loads fixture `name` and its reference decode `name`.ref.ppm, decodes the fixture and
+// holds the picture against the reference: of kind `kind`, of `size` when one is given, and
+// every channel of every pixel within `tolerance`.
+void ExpectDecodesAsReference(const std::string& name, const FixtureDecode& decode, PictureKind kind,
+                              int tolerance = 0, const std::optional<PixelSize>& size = std::nullopt);
 
 }  // namespace varnelt::testing
 

@@ -2,7 +2,7 @@
 // round again, a child panel kept visible and in the snapshot, no worker for a single
 // image, clean stops on new bytes, on the animate flag and on destruction, the resources
 // after many loads, and the cost of playing.
-#include "imaging/gif_player_win.h"
+#include "imaging/gif/gif_player_win.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "groundwork/layout_record.h"
-#include "imaging/gif_composer.h"
-#include "imaging/pic_box_win.h"
-#include "imaging/picbox_settings.h"
-#include "imaging/window_snapshot_win.h"
-#include "tests/imaging/tiny_gif.h"
+#include "imaging/gif/gif_composer.h"
+#include "imaging/panel/pic_box_win.h"
+#include "imaging/panel/picbox_settings.h"
+#include "imaging/snapshot/window_snapshot_win.h"
+#include "tests/imaging/gif/tiny_gif.h"
 #include "tests/win/win_test_support.h"
 
 namespace varnelt {

@@ -11,12 +11,12 @@
 #include <cstring>
 
 #include "groundwork/layout_record.h"
-#include "imaging/pic_box_win.h"
+#include "imaging/panel/pic_box_win.h"
 #include "files/whole_file_win.h"
-#include "imaging/area_average.h"
-#include "imaging/jpeg_decoder.h"
-#include "imaging/picbox_settings.h"
-#include "imaging/window_snapshot_win.h"
+#include "imaging/formats/jpeg_decoder.h"
+#include "imaging/panel/picbox_settings.h"
+#include "imaging/picture/area_average.h"
+#include "imaging/snapshot/window_snapshot_win.h"
 #include "tests/imaging/picture_fixtures.h"
 #include "tests/win/win_test_support.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "groundwork/layout_record.h"
-#include "imaging/pic_box_win.h"
-#include "imaging/picbox_settings.h"
+#include "imaging/panel/pic_box_win.h"
+#include "imaging/panel/picbox_settings.h"
 #include "tests/win/win_test_support.h"
 
 namespace varnelt {

@@ -1,9 +1,9 @@
 #include "tests/win/win_test_support.h"
 
-#include "imaging/pic_box_win.h"
+#include "imaging/panel/pic_box_win.h"
 
 #include "groundwork/win_handles.h"
-#include "imaging/picbox_settings.h"
+#include "imaging/panel/picbox_settings.h"
 
 namespace varnelt::test {
 namespace {

@@ -2,7 +2,7 @@
 // size rules and the failure results.
 #include <gtest/gtest.h>
 
-#include "imaging/window_snapshot_win.h"
+#include "imaging/snapshot/window_snapshot_win.h"
 #include "tests/win/win_test_support.h"
 
 namespace varnelt {

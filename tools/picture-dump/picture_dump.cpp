@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/byte_cursor.h"
-#include "imaging/decode_picture.h"
+#include "imaging/decode/decode_picture.h"
+#include "imaging/picture/byte_cursor.h"
 
 namespace {
 

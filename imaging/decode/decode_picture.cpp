@@ -1,0 +1,57 @@
+#include "imaging/decode/decode_picture.h"
+
+#include <new>
+
+#include "imaging/decode/picture_kind.h"
+#include "imaging/formats/bmp_decoder.h"
+#include "imaging/formats/heif_decoder.h"
+#include "imaging/formats/icon_directory.h"
+#include "imaging/formats/jpeg_decoder.h"
+#include "imaging/formats/pcx_decoder.h"
+#include "imaging/formats/png_decoder.h"
+#include "imaging/formats/webp_decoder.h"
+#include "imaging/gif/gif_engine.h"
+
+namespace varnelt {
+
+namespace {
+
+std::optional<DecodedPicture> DecodeKind(const std::uint8_t* data, std::size_t size,
+                                        const std::optional<ShowTarget>& target) {
+  const PictureKind kind = SniffPictureKind(data, size);
+  switch (kind) {
+    case PictureKind::kJpeg: return DecodeJpeg(data, size, nullptr, target);
+    case PictureKind::kBmp: return DecodeBmp(data, size);
+    case PictureKind::kIcon:
+    case PictureKind::kCursor: return DecodeIconDirectory(data, size);
+    case PictureKind::kGif: return DecodeStaticGif(data, size);
+    // The PCX decoder tells its two kinds apart from the header by itself.
+    case PictureKind::kPcx256:
+    case PictureKind::kPcxMono: return DecodePcx(data, size);
+    case PictureKind::kPng: return DecodePng(data, size, nullptr, target);
+    case PictureKind::kWebp: return DecodeWebp(data, size, nullptr, target);
+    case PictureKind::kAvif:
+    case PictureKind::kHeic: return DecodeHeif(data, size, kind);
+    case PictureKind::kNone: break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_t size,
+                                            const std::optional<ShowTarget>& target) {
+  if (data == nullptr || size == 0) return std::nullopt;
+  // A decode that cannot get the memory it needs gives no picture.
+  try {
+    return DecodeKind(data, size, target);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+bool ScalesToTarget(PictureKind kind) {
+  return kind == PictureKind::kJpeg || kind == PictureKind::kPng || kind == PictureKind::kWebp;
+}
+
+}  // namespace varnelt

@@ -1,0 +1,138 @@
+#include "imaging/picture/area_average.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace varnelt {
+namespace {
+
+using Span = AreaAverager::Span;
+
+// Along one axis, in units where a source cell is `cell` long and a target cell `length`
+// long (the target cells together reach as far as the picture does): the source cells a
+// target cell touches and their weights, which add up to `length`. Cells between the first
+// and the last weigh `cell`.
+std::vector<Span> Spans(std::int32_t targets, std::uint64_t cell, std::uint64_t length) {
+  std::vector<Span> spans(static_cast<std::size_t>(targets));
+  for (std::size_t j = 0; j < spans.size(); ++j) {
+    const std::uint64_t begin = j * length, end = (j + 1) * length;
+    Span& span = spans[j];
+    span.first = static_cast<std::int32_t>(begin / cell);
+    span.last = static_cast<std::int32_t>((end - 1) / cell);
+    if (span.first == span.last) {
+      span.first_weight = length;
+    } else {
+      span.first_weight = (static_cast<std::uint64_t>(span.first) + 1) * cell - begin;
+      span.last_weight = end - static_cast<std::uint64_t>(span.last) * cell;
+    }
+  }
+  return spans;
+}
+
+// One source row, averaged across: per target column and channel, the weighted sum of the
+// source pixels it covers.
+void ShrinkRow(const std::uint8_t* row, const std::vector<Span>& spans, std::uint64_t inner_weight,
+               std::uint64_t* sums) {
+  for (const Span& span : spans) {
+    const std::uint8_t* p = row + static_cast<std::size_t>(span.first) * 3;
+    std::uint64_t b = p[0] * span.first_weight, g = p[1] * span.first_weight, r = p[2] * span.first_weight;
+    if (span.last != span.first) {
+      // Whole cells in between: add them up, then weigh once.
+      std::uint32_t ib = 0, ig = 0, ir = 0;
+      for (std::int32_t i = span.first + 1; i < span.last; ++i) {
+        p += 3;
+        ib += p[0];
+        ig += p[1];
+        ir += p[2];
+      }
+      const std::uint8_t* last = row + static_cast<std::size_t>(span.last) * 3;
+      b += ib * inner_weight + last[0] * span.last_weight;
+      g += ig * inner_weight + last[1] * span.last_weight;
+      r += ir * inner_weight + last[2] * span.last_weight;
+    }
+    sums[0] = b;
+    sums[1] = g;
+    sums[2] = r;
+    sums += 3;
+  }
+}
+
+}  // namespace
+
+AreaAverager::AreaAverager(std::int32_t source_width, std::int32_t source_height, std::int32_t target_width,
+                           std::int32_t target_height, const std::optional<SourceCover>& cover, RowOrder order)
+    : source_width_(source_width),
+      source_height_(source_height),
+      target_height_(target_height),
+      order_(order) {
+  if (target_width < 1 || target_height < 1 || target_width > source_width || target_height > source_height) return;
+  const auto sw = static_cast<std::uint64_t>(source_width), sh = static_cast<std::uint64_t>(source_height);
+  const SourceCover c = cover ? *cover : SourceCover{sw, sh, 1};
+  // The picture ends inside the last column and row, and no side is longer than 2^23
+  // pixels (a run of whole cells then adds up within 32 bits, weighted sums within 64).
+  if (c.unit == 0 || c.width_units > sw * c.unit || c.width_units <= (sw - 1) * c.unit ||
+      c.height_units > sh * c.unit || c.height_units <= (sh - 1) * c.unit || sw > (1u << 23) || sh > (1u << 23)) {
+    return;
+  }
+  const auto size = CheckedProduct({static_cast<std::size_t>(target_width), static_cast<std::size_t>(target_height), 3});
+  if (!size) return;
+  // A source cell is unit * targets long, a target cell as long as the picture's units:
+  // the target cells then reach exactly as far as the picture.
+  column_cell_ = std::uint64_t{c.unit} * static_cast<std::uint64_t>(target_width);
+  row_cell_ = std::uint64_t{c.unit} * static_cast<std::uint64_t>(target_height);
+  columns_ = Spans(target_width, column_cell_, c.width_units);
+  rows_ = Spans(target_height, row_cell_, c.height_units);
+  total_ = c.width_units * c.height_units;
+  row_sums_.assign(static_cast<std::size_t>(target_width) * 3, 0);
+  sums_.assign(row_sums_.size(), 0);
+  target_ = AllocatePixelBlock(*size);
+}
+
+void AreaAverager::AddRow(const std::uint8_t* row) {
+  if (!valid() || next_row_ >= source_height_) return;
+  const std::int32_t y = next_row_++;
+  ShrinkRow(row, columns_, column_cell_, row_sums_.data());
+  // The row adds to the target row whose span it lies in, and, where a span ends inside
+  // it, to the next one too.
+  while (next_target_ < target_height_ && rows_[static_cast<std::size_t>(next_target_)].first <= y) {
+    const Span& span = rows_[static_cast<std::size_t>(next_target_)];
+    const std::uint64_t weight = y == span.first ? span.first_weight : y == span.last ? span.last_weight : row_cell_;
+    for (std::size_t i = 0; i < sums_.size(); ++i) sums_[i] += row_sums_[i] * weight;
+    if (y != span.last) break;
+    EmitRow();
+  }
+}
+
+void AreaAverager::EmitRow() {
+  const std::size_t values = sums_.size();
+  const auto index = static_cast<std::size_t>(order_ == RowOrder::kSame ? next_target_
+                                                                        : target_height_ - 1 - next_target_);
+  std::uint8_t* out = target_.data() + index * values;
+  for (std::size_t i = 0; i < values; ++i) {
+    out[i] = static_cast<std::uint8_t>((sums_[i] + total_ / 2) / total_);
+    sums_[i] = 0;
+  }
+  ++next_target_;
+}
+
+PixelBlock AreaAverager::Finish(std::uint8_t missing) {
+  if (!valid()) return {};
+  if (next_row_ < source_height_) {
+    const std::vector<std::uint8_t> filler(static_cast<std::size_t>(source_width_) * 3, missing);
+    while (next_row_ < source_height_) AddRow(filler.data());
+  }
+  return std::move(target_);
+}
+
+PixelBlock AreaAverage3(const std::uint8_t* source, std::int32_t source_width, std::int32_t source_height,
+                        std::int32_t target_width, std::int32_t target_height,
+                        const std::optional<SourceCover>& cover) {
+  if (source == nullptr) return {};
+  AreaAverager averager(source_width, source_height, target_width, target_height, cover);
+  if (!averager.valid()) return {};
+  const std::size_t stride = static_cast<std::size_t>(source_width) * 3;
+  for (std::int32_t y = 0; y < source_height; ++y) averager.AddRow(source + static_cast<std::size_t>(y) * stride);
+  return averager.Finish();
+}
+
+}  // namespace varnelt

@@ -1,0 +1,67 @@
+#pragma once
+// Shrinking a picture of 3-byte pixels to a smaller size by area averaging: each target
+// pixel is the mean of the source area it covers, source pixels cut by its edges counted
+// by the part that lies inside. This is what the eye sees of a large photo in a small
+// panel, and it costs one pass over the source, which may come a row at a time from a
+// decoder, so that the whole picture never needs to be held.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "imaging/picture/pixel_block.h"
+#include "imaging/picture/placement.h"
+
+namespace varnelt {
+
+// Source rows of `source_width` 3-byte pixels go in one after another; target rows of
+// `target_width` pixels come out in the same channel order, in the order their source rows
+// came (or the reverse, to turn top-down rows into a bottom-up block). Without `cover` the
+// picture fills the source exactly (placement.h).
+class AreaAverager {
+ public:
+  enum class RowOrder { kSame, kReversed };
+
+  // Each target side must be 1 .. its source side, each source side at most 2^23, and the
+  // cover at most the source and more than its side less one pixel; otherwise, or without
+  // the memory, the averager is not valid and takes nothing.
+  AreaAverager(std::int32_t source_width, std::int32_t source_height, std::int32_t target_width,
+               std::int32_t target_height, const std::optional<SourceCover>& cover = std::nullopt,
+               RowOrder order = RowOrder::kSame);
+  bool valid() const { return !target_.empty(); }
+
+  // The next source row; rows past the last are ignored.
+  void AddRow(const std::uint8_t* row);
+  std::int32_t rows_added() const { return next_row_; }
+  // The target block, rows that never came standing as pixels of value `missing` (white
+  // for a file that ended early). Empty when not valid; the averager is spent.
+  PixelBlock Finish(std::uint8_t missing = 0xFF);
+
+  struct Span {
+    std::int32_t first = 0;
+    std::uint64_t first_weight = 0;
+    std::int32_t last = 0;
+    std::uint64_t last_weight = 0;
+  };
+
+ private:
+  void EmitRow();
+
+  std::int32_t source_width_ = 0, source_height_ = 0, target_height_ = 0;
+  RowOrder order_ = RowOrder::kSame;
+  std::uint64_t column_cell_ = 0, row_cell_ = 0, total_ = 0;
+  std::vector<Span> columns_, rows_;
+  std::vector<std::uint64_t> row_sums_, sums_;
+  std::int32_t next_row_ = 0;     // source
+  std::int32_t next_target_ = 0;  // target rows finished
+  PixelBlock target_;
+};
+
+// The same for a whole block: `source` holds `source_height` rows, the result
+// `target_height` rows in the same order. An empty block when the sizes are out of range
+// or the memory cannot be had.
+PixelBlock AreaAverage3(const std::uint8_t* source, std::int32_t source_width, std::int32_t source_height,
+                        std::int32_t target_width, std::int32_t target_height,
+                        const std::optional<SourceCover>& cover = std::nullopt);
+
+}  // namespace varnelt
