@@ -152,7 +152,7 @@ std::string FixtureTestName(const ::testing::TestParamInfo<std::string>& param) 
 }
 
 void ExpectDecodesAsReference(const std::string& name, const FixtureDecode& decode, PictureKind kind, int tolerance,
-                              const std::optional<PixelSize>& size) {
+                              const std::optional<PixelSize>& size, double share) {
   SCOPED_TRACE("fixture " + name);
   VARNELT_LOAD_FIXTURE(file, name);
   VARNELT_LOAD_FIXTURE(ref_file, name + ".ref.ppm");
@@ -168,7 +168,27 @@ void ExpectDecodesAsReference(const std::string& name, const FixtureDecode& deco
   }
   const auto rgb = PictureToRgb(*picture);
   ASSERT_TRUE(rgb) << "the pixel block does not have its kind's layout";
-  EXPECT_TRUE(NearRgb(*reference, *rgb, tolerance));
+  if (share >= 1.0) {
+    EXPECT_TRUE(NearRgb(*reference, *rgb, tolerance));
+  } else {
+    EXPECT_GE(ShareWithin(*reference, *rgb, tolerance), share);
+  }
+}
+
+double ShareWithin(const RgbImage& expected, const RgbImage& actual, int tolerance) {
+  if (expected.width != actual.width || expected.height != actual.height || expected.pixels.empty() ||
+      actual.pixels.size() != expected.pixels.size()) {
+    return 0;
+  }
+  std::size_t near = 0;
+  for (std::size_t i = 0; i + 2 < expected.pixels.size(); i += 3) {
+    bool all = true;
+    for (std::size_t c = 0; c < 3; ++c) {
+      all = all && std::abs(int(expected.pixels[i + c]) - int(actual.pixels[i + c])) <= tolerance;
+    }
+    near += all ? 1 : 0;
+  }
+  return double(near) / double(expected.pixels.size() / 3);
 }
 
 ::testing::AssertionResult SameRgb(const RgbImage& expected, const RgbImage& actual, std::size_t rows) {

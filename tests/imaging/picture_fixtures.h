@@ -90,9 +90,15 @@ FixtureDecode ReportingError(std::optional<DecodedPicture> (*decoder)(const std:
 
 // Loads fixture `name` and its reference decode `name`.ref.ppm, decodes the fixture and
 // holds the picture against the reference: of kind `kind`, of `size` when one is given, and
-// every channel of every pixel within `tolerance`.
+// every channel of every pixel within `tolerance` (or, with `share` below 1, at least that
+// share of the pixels with every channel within it).
 void ExpectDecodesAsReference(const std::string& name, const FixtureDecode& decode, PictureKind kind,
-                              int tolerance = 0, const std::optional<PixelSize>& size = std::nullopt);
+                              int tolerance = 0, const std::optional<PixelSize>& size = std::nullopt,
+                              double share = 1.0);
+
+// The share of pixels whose channels all lie within `tolerance` of the reference's; 0 when
+// the sizes differ.
+double ShareWithin(const RgbImage& expected, const RgbImage& actual, int tolerance);
 
 }  // namespace varnelt::testing
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "imaging/decode/decode_picture.h"
@@ -22,43 +21,24 @@ struct HeifCase {
   bool turned;    // irot or imir on a picture of odd size (see below)
 };
 
-// The share of pixels whose channels all lie within `tolerance` of the reference's.
-double ShareWithin(const testing::RgbImage& expected, const testing::RgbImage& actual, int tolerance) {
-  if (expected.width != actual.width || expected.height != actual.height || expected.pixels.empty()) return 0;
-  std::size_t near = 0;
-  for (std::size_t i = 0; i < expected.pixels.size(); i += 3) {
-    bool all = true;
-    for (std::size_t c = 0; c < 3; ++c) all = all && std::abs(int(expected.pixels[i + c]) - int(actual.pixels[i + c])) <= tolerance;
-    near += all;
-  }
-  return double(near) / double(expected.pixels.size() / 3);
-}
-
 class HeifFixture : public ::testing::TestWithParam<HeifCase> {};
 
+// Through the whole path: the brands name the kind. libheif turns and mirrors a 4:2:0
+// picture of odd size in 4:4:4, after bilinear chroma upsampling, where the reference's
+// older libheif took the nearest chroma sample: the colours differ a little throughout. A
+// wrong turn leaves almost no pixel within 32 levels (about 4 % measured), the right one
+// almost every pixel (97.5 %).
 TEST_P(HeifFixture, MatchesHeifConvertOverWhite) {
   const HeifCase& c = GetParam();
-  VARNELT_LOAD_FIXTURE(file, c.name);
-  VARNELT_LOAD_FIXTURE(ref_file, std::string(c.name) + ".ref.ppm");
-  const auto reference = testing::ParsePpm(ref_file);
-  ASSERT_TRUE(reference);
-  // Through the whole path: the brands name the kind.
-  const auto picture = DecodePicture(file.data(), file.size());
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->kind, c.kind);
-  EXPECT_EQ(picture->width, c.width);
-  EXPECT_EQ(picture->height, c.height);
-  const auto rgb = testing::PictureToRgb(*picture);
-  ASSERT_TRUE(rgb);
-  if (!c.turned) {
-    EXPECT_TRUE(testing::NearRgb(*reference, *rgb, c.tolerance));
-    return;
+  const testing::FixtureDecode whole_path = [](const testing::Bytes& file, std::string& why) {
+    why = "no picture";
+    return DecodePicture(file.data(), file.size());
+  };
+  if (c.turned) {
+    testing::ExpectDecodesAsReference(c.name, whole_path, c.kind, 32, PixelSize{c.width, c.height}, 0.95);
+  } else {
+    testing::ExpectDecodesAsReference(c.name, whole_path, c.kind, c.tolerance, PixelSize{c.width, c.height});
   }
-  // libheif turns and mirrors a 4:2:0 picture of odd size in 4:4:4, after bilinear chroma
-  // upsampling, where the reference's older libheif took the nearest chroma sample: the
-  // colours differ a little throughout. A wrong turn leaves almost no pixel near (about 4 %
-  // measured), the right one almost every pixel (97.5 %).
-  EXPECT_GE(ShareWithin(*reference, *rgb, 32), 0.95);
 }
 
 INSTANTIATE_TEST_SUITE_P(
