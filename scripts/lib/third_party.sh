@@ -219,12 +219,8 @@ tp_build_dav1d() {
 }
 
 tp_build_libde265() {
-  local src=$2
-  # The library holds an H.265 encoder whatever ENABLE_ENCODER says; only the decoder is
-  # compiled (a third of the build's time less). What the decoder uses is all still there.
-  sed -i -e '/^ *en265\.cc$/d' -e '/^ *add_subdirectory (encoder)$/d' \
-    -e 's/ \${ENCODER_OBJECTS}//' "$src/libde265/CMakeLists.txt" &&
-    tp_cmake "$@" -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF
+  # The decoder only (patches/libde265/decoder-only.patch leaves its encoder out).
+  tp_cmake "$@" -DENABLE_SDL=OFF -DENABLE_DECODER=OFF -DENABLE_ENCODER=OFF
 }
 
 tp_build_libheif() {
@@ -258,47 +254,65 @@ tp_key() {
 }
 
 # ensure_third_party [TARGET...]: the locked libraries, built for the given targets (default
-# all of TP_TARGETS).
+# all of TP_TARGETS). The sources are read-only to the builds, so two targets build at a
+# time: each build's configure steps run on one core, which the other target then uses.
 ensure_third_party() {
   local targets=("$@")
   [ ${#targets[@]} -gt 0 ] || targets=("${TP_TARGETS[@]}")
   mkdir -p "$LOGS" "$CACHE"
-  local lib target
+  local lib target failed=0 lanes=() pid
   declare -A version
   for lib in "${TP_LIBS[@]}"; do
     tp_fetch "$lib" || return 1
     version[$lib]=$(head -n 1 "$TP_SRC/$lib/LOCKED" | cut -d' ' -f1)
   done
-  for target in "${targets[@]}"; do
-    local prefix="$CACHE/third-party/$target" stamps dep deps key started seconds
-    declare -A keys=()
-    mkdir -p "$prefix"
-    stamps="$prefix/VERSIONS"
-    touch "$stamps"
-    for lib in "${TP_LIBS[@]}"; do
-      deps=
-      for dep in ${TP_DEPS[$lib]:-}; do deps+="$dep ${keys[$dep]};"; done
-      key=$(tp_key "$lib" "$target" "${version[$lib]}" "$deps")
-      keys[$lib]=$key
-      grep -q -F -x -e "$lib $key" "$stamps" && continue
-      # Forget the old build before starting: a build that stops half-way is done again.
-      { grep -v "^$lib " "$stamps" || true; } >"$stamps.new" && mv "$stamps.new" "$stamps"
-      log "building $lib ${version[$lib]} for $target"
-      local work="$TP_WORK/$target/$lib" out="$LOGS/third-party-$lib-$target.log"
-      rm -rf "$work" "$work.cross" && mkdir -p "$work"
-      started=$(date +%s)
-      ( tp_target_env "$target"
-        PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH='' \
-          step "build $lib ${version[$lib]} for $target" "$out" \
-          "tp_build_$lib" "$target" "$TP_SRC/$lib/src" "$work" "$prefix" ) || return 1
-      seconds=$(($(date +%s) - started))
-      log "built $lib for $target in ${seconds}s"
-      echo "$lib $target ${version[$lib]} ${seconds}s" >>"$LOGS/third-party-times.txt"
-      echo "$lib $key" >>"$stamps"
-      rm -rf "$work" "$work.cross"
-    done
+  # Two lanes of targets (only these jobs are waited for: the caller may have others).
+  for ((lane = 0; lane < 2; lane++)); do
+    (
+      local i
+      for ((i = lane; i < ${#targets[@]}; i += 2)); do
+        tp_build_target "${targets[i]}" || exit 1
+      done
+    ) &
+    lanes+=($!)
+  done
+  for pid in "${lanes[@]}"; do
+    wait "$pid" || failed=1
   done
   record_third_party_versions
+  [ $failed -eq 0 ]
+}
+
+# tp_build_target TARGET: every library for one target, in order, each only when its key
+# changed (uses the caller's `version`).
+tp_build_target() {
+  local target=$1 lib prefix="$CACHE/third-party/$1" stamps dep deps key started seconds
+  declare -A keys=()
+  mkdir -p "$prefix"
+  stamps="$prefix/VERSIONS"
+  touch "$stamps"
+  for lib in "${TP_LIBS[@]}"; do
+    deps=
+    for dep in ${TP_DEPS[$lib]:-}; do deps+="$dep ${keys[$dep]};"; done
+    key=$(tp_key "$lib" "$target" "${version[$lib]}" "$deps")
+    keys[$lib]=$key
+    grep -q -F -x -e "$lib $key" "$stamps" && continue
+    # Forget the old build before starting: a build that stops half-way is done again.
+    { grep -v "^$lib " "$stamps" || true; } >"$stamps.new" && mv "$stamps.new" "$stamps"
+    log "building $lib ${version[$lib]} for $target"
+    local work="$TP_WORK/$target/$lib" out="$LOGS/third-party-$lib-$target.log"
+    rm -rf "$work" "$work.cross" && mkdir -p "$work"
+    started=$(date +%s)
+    ( tp_target_env "$target"
+      PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH='' \
+        step "build $lib ${version[$lib]} for $target" "$out" \
+        "tp_build_$lib" "$target" "$TP_SRC/$lib/src" "$work" "$prefix" ) || return 1
+    seconds=$(($(date +%s) - started))
+    log "built $lib for $target in ${seconds}s"
+    echo "$lib $target ${version[$lib]} ${seconds}s" >>"$LOGS/third-party-times.txt"
+    echo "$lib $key" >>"$stamps"
+    rm -rf "$work" "$work.cross"
+  done
 }
 
 # build/logs/third-party-versions.txt: a line "LIBRARY TARGET VERSION" for each library of
