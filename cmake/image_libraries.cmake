@@ -6,7 +6,8 @@
 # Every build links the same sources, pinned in third-party.lock and built static by
 # scripts/lib/third_party.sh into one prefix per build (VARNELT_THIRD_PARTY_PREFIX): the
 # two Windows targets, "native" for the native tests, tools and benchmarks, and
-# "native-fuzz" (AddressSanitizer and the fuzzer's coverage) for the fuzz targets.
+# "native-fuzz" (AddressSanitizer and the fuzzer's coverage) for the sanitizer build's
+# unit tests and fuzz targets.
 set(_varnelt_default_prefix "")
 if(WIN32 AND TOOLCHAIN_PREFIX)
   set(_varnelt_default_prefix "${PROJECT_SOURCE_DIR}/.cache/third-party/${TOOLCHAIN_PREFIX}")
