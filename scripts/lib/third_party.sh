@@ -124,7 +124,8 @@ tp_target_env() {
 # tp_is_windows TARGET: whether the target is one of the Windows builds.
 tp_is_windows() { [[ $1 == *-mingw32 ]]; }
 
-# tp_cmake TARGET SRC WORK PREFIX [cmake arguments]: configure, build and install.
+# tp_cmake TARGET SRC WORK PREFIX [cmake arguments]: configure, build (only the target
+# TP_CMAKE_TARGET when that is set) and install.
 tp_cmake() {
   local target=$1 src=$2 work=$3 prefix=$4; shift 4
   local target_args=()
@@ -135,7 +136,7 @@ tp_cmake() {
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF "$@" &&
-    cmake --build "$work" -j "$JOBS" &&
+    cmake --build "$work" -j "$JOBS" ${TP_CMAKE_TARGET:+--target "$TP_CMAKE_TARGET"} &&
     cmake --install "$work"
 }
 
@@ -242,7 +243,9 @@ tp_build_libheif() {
     OPENJPH_ENCODER UNCOMPRESSED_CODEC LIBSHARPYUV EXAMPLES GDK_PIXBUF HEADER_COMPRESSION FUZZERS; do
     off+=("-DWITH_$opt=OFF")
   done
-  tp_cmake "$@" "${off[@]}" -DENABLE_PLUGIN_LOADING=OFF \
+  # Only the library: its example programs' picture I/O library is built whatever
+  # WITH_EXAMPLES says.
+  TP_CMAKE_TARGET=heif tp_cmake "$@" "${off[@]}" -DENABLE_PLUGIN_LOADING=OFF \
     -DWITH_LIBDE265=ON -DWITH_LIBDE265_PLUGIN=OFF -DWITH_DAV1D=ON -DWITH_DAV1D_PLUGIN=OFF \
     -DCMAKE_DISABLE_FIND_PACKAGE_Doxygen=ON -DCMAKE_CXX_FLAGS="${CXXFLAGS:-} -DLIBDE265_STATIC_BUILD" \
     -DLIBDE265_INCLUDE_DIR="$prefix/include" -DLIBDE265_LIBRARY="$prefix/lib/libde265.a" \
