@@ -25,34 +25,15 @@ import os
 import struct
 import sys
 
-
-def boxes(data, start, end):
-    at = start
-    while at + 8 <= end:
-        size, kind = struct.unpack_from('>I4s', data, at)
-        header = 8
-        if size == 1:
-            size = struct.unpack_from('>Q', data, at + 8)[0]
-            header = 16
-        elif size == 0:
-            size = end - at
-        yield kind.decode('latin-1'), at, at + header, at + size
-        at += size
-
-
-def child(data, start, end, kind):
-    for k, s, p, e in boxes(data, start, end):
-        if k == kind:
-            return s, p, e
-    raise SystemExit(f'no {kind} box')
+from heif_boxes import boxes, find
 
 
 def read_tile(path):
     """(item type, coded bytes, [property boxes]) of the file's first coded image item."""
     data = open(path, 'rb').read()
-    _, meta_p, meta_e = child(data, 0, len(data), 'meta')
+    _, meta_p, meta_e = find(data, 0, len(data), 'meta')
     meta_p += 4  # full box
-    _, iinf_p, iinf_e = child(data, meta_p, meta_e, 'iinf')
+    _, iinf_p, iinf_e = find(data, meta_p, meta_e, 'iinf')
     version = data[iinf_p]
     at = iinf_p + 4 + (2 if version == 0 else 4)
     item_id = item_type = None
@@ -68,7 +49,7 @@ def read_tile(path):
     if item_id is None:
         raise SystemExit('no hvc1 or av01 item')
     # iloc: version 0 or 1, any field sizes.
-    _, iloc_p, _ = child(data, meta_p, meta_e, 'iloc')
+    _, iloc_p, _ = find(data, meta_p, meta_e, 'iloc')
     iloc_version = data[iloc_p]
     sizes = struct.unpack_from('>BB', data, iloc_p + 4)
     offset_size, length_size, base_size = sizes[0] >> 4, sizes[0] & 15, sizes[1] >> 4
@@ -95,15 +76,15 @@ def read_tile(path):
             extents.append((base + field(offset_size), field(length_size)))
         if iid == item_id:
             if method == 1:
-                _, idat_p, _ = child(data, meta_p, meta_e, 'idat')
+                _, idat_p, _ = find(data, meta_p, meta_e, 'idat')
                 coded = b''.join(data[idat_p + o:idat_p + o + n] for o, n in extents)
             else:
                 coded = b''.join(data[o:o + n] for o, n in extents)
     # Its properties, in association order.
-    _, iprp_p, iprp_e = child(data, meta_p, meta_e, 'iprp')
-    _, ipco_p, ipco_e = child(data, iprp_p, iprp_e, 'ipco')
+    _, iprp_p, iprp_e = find(data, meta_p, meta_e, 'iprp')
+    _, ipco_p, ipco_e = find(data, iprp_p, iprp_e, 'ipco')
     props = [data[s:e] for _, s, _, e in boxes(data, ipco_p, ipco_e)]
-    _, ipma_p, _ = child(data, iprp_p, iprp_e, 'ipma')
+    _, ipma_p, _ = find(data, iprp_p, iprp_e, 'ipma')
     ipma_version, ipma_flags = data[ipma_p], int.from_bytes(data[ipma_p + 1:ipma_p + 4], 'big')
     at = ipma_p + 4
     entries = struct.unpack_from('>I', data, at)[0]
