@@ -1,6 +1,7 @@
 #include "imaging/picture/area_average.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace varnelt {
@@ -133,6 +134,124 @@ PixelBlock AreaAverage3(const std::uint8_t* source, std::int32_t source_width, s
   const std::size_t stride = static_cast<std::size_t>(source_width) * 3;
   for (std::int32_t y = 0; y < source_height; ++y) averager.AddRow(source + static_cast<std::size_t>(y) * stride);
   return averager.Finish();
+}
+
+}  // namespace varnelt
+
+namespace varnelt {
+namespace {
+
+// Along one axis, for each target cell: the source pixels it covers and their integer
+// weights, which add up to exactly `total` per cell, so a flat picture stays flat.
+struct AxisWeights {
+  std::vector<std::int32_t> first;     // per target cell: its first source pixel
+  std::vector<std::int32_t> count;     // how many
+  std::vector<std::size_t> at;         // where its weights start in `weights`
+  std::vector<std::uint32_t> weights;  // per covered pixel
+};
+
+AxisWeights Weigh(double begin, double length, std::int32_t targets, std::int32_t sources, std::uint32_t total) {
+  AxisWeights axis;
+  axis.first.resize(static_cast<std::size_t>(targets));
+  axis.count.resize(axis.first.size());
+  axis.at.resize(axis.first.size());
+  const double cell = length / targets;
+  for (std::int32_t i = 0; i < targets; ++i) {
+    const double a = begin + cell * i;
+    const double b = i + 1 == targets ? begin + length : begin + cell * (i + 1);
+    auto first = std::clamp(static_cast<std::int32_t>(std::floor(a)), 0, sources - 1);
+    auto last = std::clamp(static_cast<std::int32_t>(std::ceil(b)) - 1, first, sources - 1);
+    const auto index = static_cast<std::size_t>(i);
+    axis.at[index] = axis.weights.size();
+    // Rounded running sums of the overlaps, so that the weights add up to `total` exactly.
+    const double span = b - a;
+    double covered = 0;
+    std::uint32_t given = 0;
+    std::int32_t kept_first = -1, kept_last = first;
+    for (std::int32_t k = first; k <= last; ++k) {
+      covered += std::max(0.0, std::min<double>(k + 1, b) - std::max<double>(k, a));
+      const auto upto =
+          k == last ? total : std::min(total, static_cast<std::uint32_t>(std::lround(covered / span * total)));
+      const std::uint32_t weight = upto - given;
+      given = upto;
+      if (weight == 0 && kept_first < 0) continue;  // a sliver that rounds to nothing
+      if (kept_first < 0) kept_first = k;
+      kept_last = k;
+      axis.weights.push_back(weight);
+    }
+    axis.first[index] = kept_first;
+    axis.count[index] = kept_last - kept_first + 1;
+  }
+  return axis;
+}
+
+// One source row, across: per target column the weighted sums of the pixels it covers,
+// added to `sums` weighted by the row's own weight `down`.
+template <std::size_t kBytesPerPixel>
+void AddRowAcross(const std::uint8_t* row, const AxisWeights& columns, std::uint32_t down, std::uint32_t* sum) {
+  for (std::size_t i = 0; i < columns.first.size(); ++i, sum += 3) {
+    const std::uint8_t* p = row + static_cast<std::size_t>(columns.first[i]) * kBytesPerPixel;
+    const std::uint32_t* w = columns.weights.data() + columns.at[i];
+    std::uint32_t b = 0, g = 0, r = 0;
+    for (std::int32_t n = columns.count[i]; n > 0; --n, p += kBytesPerPixel, ++w) {
+      b += p[0] * *w;
+      g += p[1] * *w;
+      r += p[2] * *w;
+    }
+    sum[0] += b * down;
+    sum[1] += g * down;
+    sum[2] += r * down;
+  }
+}
+
+}  // namespace
+
+PixelBlock AverageSourceRect(const PixelSource& source, const SourceRect& rect, std::int32_t target_width,
+                             std::int32_t target_height) {
+  constexpr std::int32_t kMaxTargetSide = 1 << 15;
+  if (source.top == nullptr || source.width <= 0 || source.height <= 0 ||
+      (source.bytes_per_pixel != 3 && source.bytes_per_pixel != 4) || target_width <= 0 || target_height <= 0 ||
+      target_width > kMaxTargetSide || target_height > kMaxTargetSide) {
+    return {};
+  }
+  const double x0 = std::clamp(rect.x, 0.0, static_cast<double>(source.width));
+  const double y0 = std::clamp(rect.y, 0.0, static_cast<double>(source.height));
+  const double x1 = std::clamp(rect.x + rect.width, x0, static_cast<double>(source.width));
+  const double y1 = std::clamp(rect.y + rect.height, y0, static_cast<double>(source.height));
+  if (!(x1 > x0) || !(y1 > y0)) return {};
+  const auto size =
+      CheckedProduct({static_cast<std::size_t>(target_width), static_cast<std::size_t>(target_height), 3});
+  if (!size) return {};
+  PixelBlock target = AllocatePixelBlock(*size);
+  if (target.empty()) return target;
+
+  // Horizontal weights add up to 2^11 and vertical ones to 2^12: a weighted sum of 8-bit
+  // values then stays below 2^31 in 32 bits.
+  constexpr std::uint32_t kAcross = 1u << 11, kDown = 1u << 12;
+  constexpr int kShift = 23;
+  const AxisWeights columns = Weigh(x0, x1 - x0, target_width, source.width, kAcross);
+  const AxisWeights rows = Weigh(y0, y1 - y0, target_height, source.height, kDown);
+  const auto values = static_cast<std::size_t>(target_width) * 3;
+  std::vector<std::uint32_t> sums(values);
+  for (std::int32_t j = 0; j < target_height; ++j) {
+    std::fill(sums.begin(), sums.end(), 0u);
+    const auto jr = static_cast<std::size_t>(j);
+    for (std::int32_t k = 0; k < rows.count[jr]; ++k) {
+      const std::uint32_t down = rows.weights[rows.at[jr] + static_cast<std::size_t>(k)];
+      if (down == 0) continue;
+      const std::uint8_t* row = source.top + static_cast<std::ptrdiff_t>(rows.first[jr] + k) * source.stride;
+      if (source.bytes_per_pixel == 4) {
+        AddRowAcross<4>(row, columns, down, sums.data());
+      } else {
+        AddRowAcross<3>(row, columns, down, sums.data());
+      }
+    }
+    std::uint8_t* out = target.data() + static_cast<std::size_t>(target_height - 1 - j) * values;
+    for (std::size_t i = 0; i < values; ++i) {
+      out[i] = static_cast<std::uint8_t>((sums[i] + (1u << (kShift - 1))) >> kShift);
+    }
+  }
+  return target;
 }
 
 }  // namespace varnelt

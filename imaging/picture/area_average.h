@@ -11,6 +11,7 @@
 
 #include "imaging/picture/pixel_block.h"
 #include "imaging/picture/placement.h"
+#include "imaging/picture/slot_view.h"
 
 namespace varnelt {
 
@@ -63,5 +64,23 @@ class AreaAverager {
 PixelBlock AreaAverage3(const std::uint8_t* source, std::int32_t source_width, std::int32_t source_height,
                         std::int32_t target_width, std::int32_t target_height,
                         const std::optional<SourceCover>& cover = std::nullopt);
+
+// Pixels to read a part of: rows of 3- or 4-byte pixels, blue, green, red first; row y
+// (from the top) starts at top + y * stride, so a bottom-up block has a negative stride.
+struct PixelSource {
+  const std::uint8_t* top = nullptr;
+  std::ptrdiff_t stride = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t bytes_per_pixel = 3;
+};
+
+// The part `rect` of the source (in source pixels, fractional edges) scaled onto
+// target_width x target_height pixels, each the mean of the source area it covers, source
+// pixels cut by its edges counted by the part inside; smaller or larger alike. The result
+// is bottom-up blue, green, red rows (the kJpeg layout). `rect` is cut to the source.
+// Empty for an empty source, rect or target, a target side above 2^15, or no memory.
+PixelBlock AverageSourceRect(const PixelSource& source, const SourceRect& rect, std::int32_t target_width,
+                             std::int32_t target_height);
 
 }  // namespace varnelt
