@@ -31,12 +31,16 @@ std::vector<Span> Spans(std::int32_t targets, std::uint64_t cell, std::uint64_t 
 }
 
 // One source row, averaged across: per target column and channel, the weighted sum of the
-// source pixels it covers.
+// source pixels it covers. `Sum` is 32 bits wide when every such sum fits (the averager's
+// narrow case), 64 otherwise.
+template <typename Sum>
 void ShrinkRow(const std::uint8_t* row, const std::vector<Span>& spans, std::uint64_t inner_weight,
                std::uint64_t* sums) {
+  const auto inner = static_cast<Sum>(inner_weight);
   for (const Span& span : spans) {
     const std::uint8_t* p = row + static_cast<std::size_t>(span.first) * 3;
-    std::uint64_t b = p[0] * span.first_weight, g = p[1] * span.first_weight, r = p[2] * span.first_weight;
+    const auto first_weight = static_cast<Sum>(span.first_weight);
+    Sum b = p[0] * first_weight, g = p[1] * first_weight, r = p[2] * first_weight;
     if (span.last != span.first) {
       // Whole cells in between: add them up, then weigh once.
       std::uint32_t ib = 0, ig = 0, ir = 0;
@@ -47,9 +51,10 @@ void ShrinkRow(const std::uint8_t* row, const std::vector<Span>& spans, std::uin
         ir += p[2];
       }
       const std::uint8_t* last = row + static_cast<std::size_t>(span.last) * 3;
-      b += ib * inner_weight + last[0] * span.last_weight;
-      g += ig * inner_weight + last[1] * span.last_weight;
-      r += ir * inner_weight + last[2] * span.last_weight;
+      const auto last_weight = static_cast<Sum>(span.last_weight);
+      b += ib * inner + last[0] * last_weight;
+      g += ig * inner + last[1] * last_weight;
+      r += ir * inner + last[2] * last_weight;
     }
     sums[0] = b;
     sums[1] = g;
@@ -84,6 +89,9 @@ AreaAverager::AreaAverager(std::int32_t source_width, std::int32_t source_height
   columns_ = Spans(target_width, column_cell_, c.width_units);
   rows_ = Spans(target_height, row_cell_, c.height_units);
   total_ = c.width_units * c.height_units;
+  multiples_.resize(256);
+  for (std::size_t k = 0; k < multiples_.size(); ++k) multiples_[k] = k * total_;
+  narrow_ = 255 * c.width_units <= UINT32_MAX && row_cell_ <= UINT32_MAX;
   row_sums_.assign(static_cast<std::size_t>(target_width) * 3, 0);
   sums_.assign(row_sums_.size(), 0);
   target_ = AllocatePixelBlock(*size);
@@ -92,13 +100,24 @@ AreaAverager::AreaAverager(std::int32_t source_width, std::int32_t source_height
 void AreaAverager::AddRow(const std::uint8_t* row) {
   if (!valid() || next_row_ >= source_height_) return;
   const std::int32_t y = next_row_++;
-  ShrinkRow(row, columns_, column_cell_, row_sums_.data());
+  if (narrow_) {
+    ShrinkRow<std::uint32_t>(row, columns_, column_cell_, row_sums_.data());
+  } else {
+    ShrinkRow<std::uint64_t>(row, columns_, column_cell_, row_sums_.data());
+  }
   // The row adds to the target row whose span it lies in, and, where a span ends inside
   // it, to the next one too.
   while (next_target_ < target_height_ && rows_[static_cast<std::size_t>(next_target_)].first <= y) {
     const Span& span = rows_[static_cast<std::size_t>(next_target_)];
     const std::uint64_t weight = y == span.first ? span.first_weight : y == span.last ? span.last_weight : row_cell_;
-    for (std::size_t i = 0; i < sums_.size(); ++i) sums_[i] += row_sums_[i] * weight;
+    if (narrow_) {
+      const auto narrow_weight = static_cast<std::uint32_t>(weight);
+      for (std::size_t i = 0; i < sums_.size(); ++i) {
+        sums_[i] += std::uint64_t{static_cast<std::uint32_t>(row_sums_[i])} * narrow_weight;
+      }
+    } else {
+      for (std::size_t i = 0; i < sums_.size(); ++i) sums_[i] += row_sums_[i] * weight;
+    }
     if (y != span.last) break;
     EmitRow();
   }
@@ -110,7 +129,14 @@ void AreaAverager::EmitRow() {
                                                                         : target_height_ - 1 - next_target_);
   std::uint8_t* out = target_.data() + index * values;
   for (std::size_t i = 0; i < values; ++i) {
-    out[i] = static_cast<std::uint8_t>((sums_[i] + total_ / 2) / total_);
+    // The rounded mean (at most 255): the largest k with k * total_ at most the sum plus
+    // half of total_.
+    const std::uint64_t dividend = sums_[i] + total_ / 2;
+    std::size_t mean = 0;
+    for (std::size_t step = 128; step > 0; step >>= 1) {
+      if (multiples_[mean + step] <= dividend) mean += step;
+    }
+    out[i] = static_cast<std::uint8_t>(mean);
     sums_[i] = 0;
   }
   ++next_target_;
