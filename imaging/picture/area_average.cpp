@@ -89,8 +89,9 @@ AreaAverager::AreaAverager(std::int32_t source_width, std::int32_t source_height
   columns_ = Spans(target_width, column_cell_, c.width_units);
   rows_ = Spans(target_height, row_cell_, c.height_units);
   total_ = c.width_units * c.height_units;
-  multiples_.resize(256);
-  for (std::size_t k = 0; k < multiples_.size(); ++k) multiples_[k] = k * total_;
+  if (total_ >= (1u << 8) && total_ <= UINT32_MAX) {
+    reciprocal_ = static_cast<std::uint32_t>((std::uint64_t{1} << 40) / total_);
+  }
   narrow_ = 255 * c.width_units <= UINT32_MAX && row_cell_ <= UINT32_MAX;
   row_sums_.assign(static_cast<std::size_t>(target_width) * 3, 0);
   sums_.assign(row_sums_.size(), 0);
@@ -129,12 +130,15 @@ void AreaAverager::EmitRow() {
                                                                         : target_height_ - 1 - next_target_);
   std::uint8_t* out = target_.data() + index * values;
   for (std::size_t i = 0; i < values; ++i) {
-    // The rounded mean (at most 255): the largest k with k * total_ at most the sum plus
-    // half of total_.
+    // The rounded mean (at most 255). The estimate from the reciprocal is never above it and
+    // at most three below (dividend < 256 * total_).
     const std::uint64_t dividend = sums_[i] + total_ / 2;
-    std::size_t mean = 0;
-    for (std::size_t step = 128; step > 0; step >>= 1) {
-      if (multiples_[mean + step] <= dividend) mean += step;
+    std::uint64_t mean = 0;
+    if (reciprocal_ != 0) {
+      mean = (std::uint64_t{static_cast<std::uint32_t>(dividend >> 8)} * reciprocal_) >> 32;
+      while ((mean + 1) * total_ <= dividend) ++mean;
+    } else {
+      mean = dividend / total_;
     }
     out[i] = static_cast<std::uint8_t>(mean);
     sums_[i] = 0;

@@ -51,9 +51,10 @@ class AreaAverager {
   std::int32_t source_width_ = 0, source_height_ = 0, target_height_ = 0;
   RowOrder order_ = RowOrder::kSame;
   std::uint64_t column_cell_ = 0, row_cell_ = 0, total_ = 0;
-  // k * total_ for k = 0..255: the rounded mean is found among them by halving, exactly and
-  // without a 64-bit division (a slow library call in 32-bit code).
-  std::vector<std::uint64_t> multiples_;
+  // 2^40 / total_, rounded down, when total_ lies in [2^8, 2^32): the rounded mean is then
+  // found by one 32x32 multiplication and a step or two up, exactly, instead of by a 64-bit
+  // division (a slow library call in 32-bit code). 0: divide.
+  std::uint32_t reciprocal_ = 0;
   // Whether a row's weighted sums and the row weights fit in 32 bits, so that the sums take
   // one 32x32 multiplication each (what matters in the 32-bit product).
   bool narrow_ = false;
