@@ -47,8 +47,11 @@ double SlotView::Scale() const {
 void SlotView::Clamp() {
   const double scale = Scale();
   const double shown_w = panel_width_ / scale, shown_h = panel_height_ / scale;
-  x_ = std::clamp(x_, 0.0, std::max(0.0, picture_width_ - shown_w));
-  y_ = std::clamp(y_, 0.0, std::max(0.0, picture_height_ - shown_h));
+  // Room on the side that just covers comes out a hair above nothing in some floating-point
+  // units (the 32-bit product's x87): that is no room to move in.
+  const auto room = [](double length) { return length > 1e-6 ? length : 0.0; };
+  x_ = std::clamp(x_, 0.0, room(picture_width_ - shown_w));
+  y_ = std::clamp(y_, 0.0, room(picture_height_ - shown_h));
 }
 
 bool SlotView::Drag(std::int32_t dx, std::int32_t dy) {
