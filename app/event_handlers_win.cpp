@@ -8,6 +8,7 @@
 #include "files/save_format.h"
 #include "files/whole_file_win.h"
 #include "imaging/panel/pic_box_win.h"
+#include "imaging/picture/placement.h"
 #include "imaging/snapshot/bmp_file.h"
 #include "imaging/snapshot/png_file.h"
 #include "imaging/snapshot/window_snapshot_win.h"
@@ -31,8 +32,26 @@ void PutInPhotoSlot(MainWindow& window, Bytes bytes) {
   window.WriteSetting(layout_id::kPhotoSlot, picbox_setting::kPicture, std::move(bytes));
 }
 
-// The frame menu's items, as TrackPopupMenuEx returns them (0 is "none chosen").
-enum FrameMenuItem : UINT { kMenuCopy = 1, kMenuPaste = 2 };
+// The frame menu's items, as TrackPopupMenuEx returns them (0 is "none chosen"). The three
+// fills are the photo slot's SlotFill values past kMenuFillFirst.
+enum FrameMenuItem : UINT { kMenuCopy = 1, kMenuPaste = 2, kMenuFillFirst = 10 };
+
+struct FillItem {
+  SlotFill fill;
+  const char* text;
+};
+constexpr FillItem kFillItems[] = {{SlotFill::kStretch, texts::kMenuFillStretch},
+                                   {SlotFill::kCover, texts::kMenuFillCover},
+                                   {SlotFill::kFit, texts::kMenuFillFit}};
+
+UINT FillItemId(SlotFill fill) { return kMenuFillFirst + static_cast<UINT>(fill); }
+
+// The photo slot's fill now; stretch when it cannot be read.
+SlotFill PhotoSlotFill(const MainWindow& window) {
+  const auto fill = window.ReadSetting(layout_id::kPhotoSlot, picbox_setting::kFill);
+  if (fill && std::holds_alternative<std::int32_t>(*fill)) return ClampSlotFill(std::get<std::int32_t>(*fill));
+  return SlotFill::kStretch;
+}
 
 std::wstring DialogFileName(const MainWindow& window, std::uint32_t layout_id) {
   const auto name = window.ReadSetting(layout_id, kFileDialogFileName);
@@ -132,7 +151,9 @@ void EventHandlers::OnFileDropped(MainWindow& window, const std::wstring& file) 
 }
 
 // A right click on the frame, or the menu key: copy the frame, or paste a picture (greyed
-// while the clipboard holds none). From the keyboard the menu opens at the frame's corner.
+// while the clipboard holds none), and below a separator the three ways the photo slot
+// fills itself, the one in use checked. The choice holds for the run and is kept nowhere.
+// From the keyboard the menu opens at the frame's corner.
 void EventHandlers::OnContextMenu(MainWindow& window, const std::optional<POINT>& screen_point) {
   RECT frame{};
   if (frame_panel_ == nullptr || !GetWindowRect(frame_panel_, &frame)) return;
@@ -145,13 +166,31 @@ void EventHandlers::OnContextMenu(MainWindow& window, const std::optional<POINT>
   if (menu.get() == nullptr) return;
   const UINT paste_state = ClipboardHoldsPicture() ? MF_ENABLED : MF_GRAYED;
   if (!AppendMenuW(menu.get(), MF_STRING, kMenuCopy, WideFromGbk(texts::kMenuCopyPicture).c_str()) ||
-      !AppendMenuW(menu.get(), MF_STRING | paste_state, kMenuPaste, WideFromGbk(texts::kMenuPastePicture).c_str())) {
+      !AppendMenuW(menu.get(), MF_STRING | paste_state, kMenuPaste, WideFromGbk(texts::kMenuPastePicture).c_str()) ||
+      !AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr)) {
     return;
   }
+  for (const FillItem& item : kFillItems) {
+    const std::wstring text = WideFromGbk(item.text);
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+    info.fType = MFT_STRING | MFT_RADIOCHECK;
+    info.wID = FillItemId(item.fill);
+    info.dwTypeData = const_cast<wchar_t*>(text.c_str());
+    if (!InsertMenuItemW(menu.get(), static_cast<UINT>(GetMenuItemCount(menu.get())), TRUE, &info)) return;
+  }
+  CheckMenuRadioItem(menu.get(), FillItemId(SlotFill::kStretch), FillItemId(SlotFill::kFit),
+                     FillItemId(PhotoSlotFill(window)), MF_BYCOMMAND);
   const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                          at.x, at.y, window.hwnd(), nullptr));
   if (chosen == kMenuCopy) OnCopy(window);
   if (chosen == kMenuPaste) OnPaste(window);
+  for (const FillItem& item : kFillItems) {
+    if (chosen == FillItemId(item.fill)) {
+      window.WriteSetting(layout_id::kPhotoSlot, picbox_setting::kFill, static_cast<std::int32_t>(item.fill));
+    }
+  }
 }
 
 }  // namespace varnelt

@@ -290,6 +290,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CONTEXTMENU:
       if (OnContextMenu(lparam)) return 0;
       break;
+    case WM_MOUSEWHEEL:
+      if (ForwardWheel(wparam, lparam)) return 0;
+      break;
     case kFileDroppedMessage:
       OnFileDropped();
       return 0;
@@ -331,6 +334,20 @@ bool MainWindow::OnContextMenu(LPARAM lparam) {
     detail.screen_point = at;
   }
   Dispatch(HandlerRef::kContextMenu, detail);
+  return true;
+}
+
+// The wheel comes to the window with the focus, and from a control up to here: it goes on
+// to the control under the pointer (the photo slot zooms its picture with it). A control
+// that passes it back up ends it here.
+bool MainWindow::ForwardWheel(WPARAM wparam, LPARAM lparam) {
+  if (forwarding_wheel_) return false;
+  const POINT at{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+  const HWND under = WindowFromPoint(at);
+  if (under == nullptr || under == hwnd_ || !IsChild(hwnd_, under)) return false;
+  forwarding_wheel_ = true;
+  SendMessageW(under, WM_MOUSEWHEEL, wparam, lparam);
+  forwarding_wheel_ = false;
   return true;
 }
 

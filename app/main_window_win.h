@@ -1,7 +1,8 @@
 #pragma once
 // The main window: made from the layout records, it creates its controls, stacks and shows
 // them, raises its created event, handles the keyboard before dispatch, keeps the focus on
-// the control that last had it, and passes on files dropped on it and right clicks.
+// the control that last had it, and passes on files dropped on it, right clicks, and the
+// mouse wheel to the control under the pointer.
 
 #include <windows.h>
 
@@ -77,6 +78,7 @@ class MainWindow {
   void OnCommand(WPARAM wparam, LPARAM lparam);
   void OnActivate(WPARAM wparam);
   bool OnContextMenu(LPARAM lparam);
+  bool ForwardWheel(WPARAM wparam, LPARAM lparam);
   void OnFileDropped();
 
   WindowSettings settings_;
@@ -88,6 +90,7 @@ class MainWindow {
   HWND remembered_focus_ = nullptr;
   std::unique_ptr<FileDropRegistration> drop_registration_;
   std::vector<std::wstring> dropped_files_;  // dropped, waiting for their posted message
+  bool forwarding_wheel_ = false;
 };
 
 }  // namespace varnelt

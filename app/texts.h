@@ -28,6 +28,10 @@ inline constexpr char kWindowTitle[] = "Varnelt";
 // The frame's right-click menu.
 inline constexpr char kMenuCopyPicture[] = "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC";   // 复制图片
 inline constexpr char kMenuPastePicture[] = "\xD5\xB3\xCC\xF9\xCD\xBC\xC6\xAC";  // 粘贴图片
+// How the photo slot fills itself, after a separator.
+inline constexpr char kMenuFillStretch[] = "\xC0\xAD\xC9\xEC\xCC\xEE\xC2\xFA";  // 拉伸填满
+inline constexpr char kMenuFillCover[] = "\xB2\xC3\xBC\xF4\xCC\xEE\xC2\xFA";    // 裁剪填满
+inline constexpr char kMenuFillFit[] = "\xCD\xEA\xD5\xFB\xCF\xD4\xCA\xBE";      // 完整显示
 
 // What start-up reports in the fatal error box.
 // 载入窗口模板数据段出错!

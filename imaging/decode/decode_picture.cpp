@@ -11,6 +11,7 @@
 #include "imaging/formats/png_decoder.h"
 #include "imaging/formats/webp_decoder.h"
 #include "imaging/gif/gif_engine.h"
+#include "imaging/picture/area_average.h"
 
 namespace varnelt {
 
@@ -37,6 +38,25 @@ std::optional<DecodedPicture> DecodeKind(const std::uint8_t* data, std::size_t s
   return std::nullopt;
 }
 
+// In the cover and fit fills, a picture of blue, green, red rows that its decoder did not
+// bring down to the size it is drawn at is averaged down to that size now (HEIF, which
+// decodes whole, and BMP): what the panel keeps for moving and zooming is then bounded by
+// what the largest zoom shows, not by the photo. Stretch keeps the whole picture, as the
+// panel has always drawn it.
+std::optional<DecodedPicture> ReducedForFill(std::optional<DecodedPicture> picture,
+                                             const std::optional<ShowTarget>& target) {
+  if (!picture || !target || target->fill == SlotFill::kStretch || !HasBgrRows(picture->kind) || picture->scaled) {
+    return picture;
+  }
+  const auto drawn = ShrunkDrawSize(*target, picture->width, picture->height);
+  if (!drawn) return picture;
+  PixelBlock reduced = AreaAverage3(picture->pixels.data(), picture->width, picture->height, drawn->width, drawn->height);
+  if (reduced.empty()) return picture;
+  picture->pixels = std::move(reduced);
+  picture->scaled = ScaledBlock::AveragedTo(*drawn);
+  return picture;
+}
+
 }  // namespace
 
 std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_t size,
@@ -44,7 +64,7 @@ std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_
   if (data == nullptr || size == 0) return std::nullopt;
   // A decode that cannot get the memory it needs gives no picture.
   try {
-    return DecodeKind(data, size, target);
+    return ReducedForFill(DecodeKind(data, size, target), target);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -52,6 +72,10 @@ std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_
 
 bool ScalesToTarget(PictureKind kind) {
   return kind == PictureKind::kJpeg || kind == PictureKind::kPng || kind == PictureKind::kWebp;
+}
+
+bool ScalesToTarget(PictureKind kind, const ShowTarget& target) {
+  return ScalesToTarget(kind) || (target.fill != SlotFill::kStretch && HasBgrRows(kind));
 }
 
 }  // namespace varnelt

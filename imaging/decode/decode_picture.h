@@ -15,11 +15,16 @@ namespace varnelt {
 // cursors come back without pixels: the Windows layer makes their icon handle from the
 // image that `icon` names (formats/icon_win.h). Given where the picture will be shown, a
 // JPEG, PNG or WebP that is drawn there smaller than it is may come back with fewer pixels
-// (DecodedPicture::scaled; ScalesToTarget says which kinds).
+// (DecodedPicture::scaled; ScalesToTarget says which kinds). In the cover and fit fills
+// (ShowTarget::fill) any picture of blue, green, red rows does, the size being the one the
+// fill draws the whole picture at, at the largest zoom in cover.
 std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_t size,
                                             const std::optional<ShowTarget>& target = std::nullopt);
 
 // Whether a kind's decoder makes fewer pixels for a picture shown smaller than it is.
 bool ScalesToTarget(PictureKind kind);
+// The same for a target: in the cover and fit fills every picture of blue, green, red
+// rows comes back with no more pixels than that fill draws it at.
+bool ScalesToTarget(PictureKind kind, const ShowTarget& target);
 
 }  // namespace varnelt

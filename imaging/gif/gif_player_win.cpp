@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "imaging/picture/area_average.h"
+#include "imaging/picture/bgr_rows_win.h"
 #include "imaging/picture/placement.h"
 #include "imaging/picture/stretch_mode_win.h"
 
@@ -70,9 +72,19 @@ void GifCanvasBitmap::Update(const GifComposer& composer, const GifRect& area) {
   }
 }
 
-void GifCanvasBitmap::Draw(HDC target, HDC memory, int client_width, int client_height,
-                           std::int32_t display_mode) const {
+void GifCanvasBitmap::Draw(HDC target, HDC memory, int client_width, int client_height, std::int32_t display_mode,
+                           const std::optional<SlotDraw>& filled) const {
   if (!bitmap_ || target == nullptr || memory == nullptr) return;
+  if (filled && display_mode == 1) {
+    // The section's rows are top-down, four bytes a pixel.
+    GdiFlush();
+    const PixelSource source{reinterpret_cast<const std::uint8_t*>(bits_), static_cast<std::ptrdiff_t>(width_) * 4,
+                             width_, height_, 4};
+    const PixelBlock rows = AverageSourceRect(source, filled->source, filled->dest.width, filled->dest.height);
+    if (!rows.empty()) DrawBgrRows(target, filled->dest, rows);
+    GdiFlush();
+    return;
+  }
   const PlacedRect place = PlacePicture(display_mode, client_width, client_height, width_, height_);
   if (place.width <= 0 || place.height <= 0) return;
   SelectScope select(memory, bitmap_.get());
@@ -127,7 +139,7 @@ void GifPlayer::Paint(HDC dc, int client_width, int client_height) {
   MemoryDc memory(dc);
   SetStretchMode(dc, ChooseStretchMode());
   std::lock_guard<std::mutex> lock(canvas_lock_);
-  canvas_.Draw(dc, memory.get(), client_width, client_height, display_mode_.load());
+  canvas_.Draw(dc, memory.get(), client_width, client_height, display_mode_.load(), fill_draw_);
 }
 
 void GifPlayer::Start() {
@@ -168,7 +180,7 @@ void GifPlayer::Play() {
       if (window_dc.get() != nullptr && IsWindow(window_)) {
         RECT client{};
         GetClientRect(window_, &client);
-        canvas_.Draw(window_dc.get(), memory.get(), client.right, client.bottom, display_mode_.load());
+        canvas_.Draw(window_dc.get(), memory.get(), client.right, client.bottom, display_mode_.load(), fill_draw_);
       }
     }
     // Under Wine, what a thread draws into a window reaches the screen when some thread of

@@ -19,10 +19,12 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "groundwork/win_handles.h"
 #include "imaging/gif/gif_composer.h"
 #include "imaging/gif/gif_engine.h"
+#include "imaging/picture/slot_view.h"
 
 namespace varnelt {
 
@@ -37,7 +39,10 @@ class GifCanvasBitmap {
   // client_height by the display mode: at its own size for mode 0 (BitBlt), stretched for
   // modes 1 and 2 (StretchBlt, with the stretch mode already set on `target`). `memory`
   // is a memory context compatible with `target`, for the section to be selected into.
-  void Draw(HDC target, HDC memory, int client_width, int client_height, std::int32_t display_mode) const;
+  // With `filled` (a panel in display mode 1 that covers or fits itself): the part of the
+  // canvas it names, each pixel averaged over the canvas area it covers, at its place.
+  void Draw(HDC target, HDC memory, int client_width, int client_height, std::int32_t display_mode,
+            const std::optional<SlotDraw>& filled = std::nullopt) const;
 
   explicit operator bool() const { return static_cast<bool>(bitmap_); }
   int width() const { return width_; }
@@ -64,6 +69,15 @@ class GifPlayer {
 
   // The panel's display mode (0-2), which the worker follows from its next frame.
   void set_display_mode(std::int32_t mode) { display_mode_.store(mode); }
+  // What a covering or fitting panel shows of the canvas (nothing: the display mode's own
+  // placement), which the worker follows from its next frame.
+  void set_fill_draw(const std::optional<SlotDraw>& draw) {
+    std::lock_guard<std::mutex> lock(canvas_lock_);
+    fill_draw_ = draw;
+  }
+  // The logical screen's size, which every frame is composed on.
+  int canvas_width() const { return canvas_.width(); }
+  int canvas_height() const { return canvas_.height(); }
 
   // The panel's paint, after its background: the first paint of a GIF of several images
   // starts the worker; every paint draws the canvas as the worker last left it.
@@ -88,8 +102,9 @@ class GifPlayer {
   bool single_image_ = false;
   bool started_ = false;
 
-  std::mutex canvas_lock_;  // over canvas_: the worker's frame step and the paint
+  std::mutex canvas_lock_;  // over canvas_ and fill_draw_: the worker's frame step and the paint
   GifCanvasBitmap canvas_;
+  std::optional<SlotDraw> fill_draw_;
 
   std::atomic<bool> stop_requested_{false};
   UniqueHandle worker_;

@@ -13,7 +13,9 @@
 #include "imaging/panel/picbox_settings.h"
 #include "imaging/panel/picture_bitmap_win.h"
 #include "imaging/picture/area_average.h"
+#include "imaging/picture/bgr_rows_win.h"
 #include "imaging/picture/placement.h"
+#include "imaging/picture/slot_view.h"
 #include "imaging/picture/stretch_mode_win.h"
 
 namespace varnelt {
@@ -21,13 +23,31 @@ namespace {
 
 constexpr wchar_t kPicBoxClass[] = L"VarneltPicBox";
 
+// Asked of a panel's parent panel by a child panel under the pointer: nonzero when the
+// parent moves its picture with the mouse, so that the child lets the mouse through.
+constexpr UINT kTakesTheMouseMessage = WM_APP + 0x50;
+
 HINSTANCE ThisModule() { return GetModuleHandleW(nullptr); }
 
-// What the panel shows: the decoded picture and, for icons and cursors, its icon.
+// What the panel shows: the decoded picture and, for icons and cursors, its icon. In the
+// cover and fit fills a picture of another kind than blue, green, red rows is also kept as
+// such rows, made at its first filled paint.
 struct ShownPicture {
   DecodedPicture decoded;
   ScopedIcon icon;
+  std::optional<DecodedPicture> rows;
 };
+
+// The picture as a filled panel last showed it: what part of it, and its pixels.
+struct FilledRows {
+  SlotDraw draw;
+  PixelBlock rows;
+};
+
+bool SameDraw(const SlotDraw& a, const SlotDraw& b) {
+  return a.dest == b.dest && a.source.x == b.source.x && a.source.y == b.source.y &&
+         a.source.width == b.source.width && a.source.height == b.source.height;
+}
 
 // The picture as it was last drawn, so that a repaint is one BitBlt instead of a new
 // conversion (and, for large pictures, a new stretch): its size and place, and the
@@ -72,6 +92,7 @@ class PicBox final : public Control {
       case picbox_setting::kAnimate: return static_cast<std::int32_t>(settings_.animate ? 1 : 0);
       case picbox_setting::kDataSource: return settings_.data_source;
       case picbox_setting::kDataColumn: return settings_.data_column;
+      case picbox_setting::kFill: return static_cast<std::int32_t>(fill_);
       default: return std::nullopt;
     }
   }
@@ -90,6 +111,9 @@ class PicBox final : public Control {
         if (integer != nullptr) {
           settings_.background_colour = static_cast<std::uint32_t>(*integer);
           MakeBrush();
+          // An icon's rows were made over the old colour.
+          if (shown_) shown_->rows.reset();
+          filled_.reset();
           InvalidateRect(hwnd_, nullptr, FALSE);
         }
         return;
@@ -107,6 +131,9 @@ class PicBox final : public Control {
         return;
       case picbox_setting::kDataColumn:
         if (text != nullptr) settings_.data_column = *text;
+        return;
+      case picbox_setting::kFill:
+        if (integer != nullptr) ApplyFill(*integer);
         return;
       default:
         return;
@@ -134,6 +161,36 @@ class PicBox final : public Control {
         case WM_SIZE:
           self->drawn_.reset();
           self->RedecodeScaledPicture();
+          self->ResetView();
+          break;
+        case WM_NCHITTEST:
+          if (self->LetsTheMouseThrough()) return HTTRANSPARENT;
+          break;
+        case kTakesTheMouseMessage:
+          return self->TakesTheMouse() ? 1 : 0;
+        case WM_SETCURSOR:
+          if (LOWORD(lparam) == HTCLIENT && self->TakesTheMouse()) {
+            SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));
+            return TRUE;
+          }
+          break;
+        case WM_LBUTTONDOWN:
+          self->OnButtonDown(lparam);
+          return 0;
+        case WM_MOUSEMOVE:
+          self->OnMouseMove(lparam);
+          return 0;
+        case WM_LBUTTONUP:
+          self->EndDrag();
+          return 0;
+        case WM_CAPTURECHANGED:
+          self->dragging_ = false;
+          break;
+        case WM_LBUTTONDBLCLK:
+          self->OnDoubleClick();
+          return 0;
+        case WM_MOUSEWHEEL:
+          if (self->OnWheel(wparam, lparam)) return 0;
           break;
         case WM_DESTROY:
           self->FreePicture();
@@ -170,8 +227,103 @@ class PicBox final : public Control {
     drawn_.reset();
     RedecodeScaledPicture();
     if (player_) player_->set_display_mode(current_mode_);
+    ResetView();
     InvalidateRect(hwnd_, nullptr, FALSE);
     UpdateWindow(hwnd_);
+  }
+
+  // A new fill shows the picture afresh: decoded again when the fill needs other pixels
+  // of it, at 1x and centred.
+  void ApplyFill(std::int32_t value) {
+    const SlotFill fill = ClampSlotFill(value);
+    if (fill == fill_) return;
+    fill_ = fill;
+    drawn_.reset();
+    if (shown_) shown_->rows.reset();
+    RedecodeScaledPicture();
+    ResetView();
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    UpdateWindow(hwnd_);
+  }
+
+  // Whether the picture fills the panel in a way of its own (display mode 1 only).
+  bool Filling() const { return current_mode_ == 1 && fill_ != SlotFill::kStretch; }
+
+  // The view of the shown picture at 1x, centred; the player draws through the same.
+  void ResetView() {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    PixelSize size;
+    if (player_) {
+      size = {player_->canvas_width(), player_->canvas_height()};
+    } else if (shown_) {
+      size = {shown_->decoded.width, shown_->decoded.height};
+    }
+    view_.Reset(Filling() ? fill_ : SlotFill::kStretch, client.right, client.bottom, size.width, size.height);
+    wheel_rest_ = 0;
+    filled_.reset();
+    if (player_) player_->set_fill_draw(Filling() ? std::optional<SlotDraw>(view_.Draw()) : std::nullopt);
+  }
+
+  // After a move or zoom: the new view, drawn at once.
+  void ShowViewNow() {
+    if (player_) player_->set_fill_draw(view_.Draw());
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    UpdateWindow(hwnd_);
+  }
+
+  bool TakesTheMouse() const { return view_.movable() && (player_ || shown_); }
+
+  // A panel over one that moves its picture (the badge over the photo slot) lets the mouse
+  // through to it, so that the whole slot can be dragged.
+  bool LetsTheMouseThrough() const {
+    const HWND parent = GetParent(hwnd_);
+    wchar_t name[32] = {};
+    if (parent == nullptr || GetClassNameW(parent, name, 32) == 0 || lstrcmpW(name, kPicBoxClass) != 0) return false;
+    return !TakesTheMouse() && SendMessageW(parent, kTakesTheMouseMessage, 0, 0) != 0;
+  }
+
+  static POINT PointOf(LPARAM lparam) {
+    return {static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+  }
+
+  void OnButtonDown(LPARAM lparam) {
+    if (!TakesTheMouse()) return;
+    SetCapture(hwnd_);
+    dragging_ = true;
+    drag_from_ = PointOf(lparam);
+  }
+
+  void OnMouseMove(LPARAM lparam) {
+    if (!dragging_) return;
+    const POINT at = PointOf(lparam);
+    const auto dx = static_cast<std::int32_t>(at.x - drag_from_.x), dy = static_cast<std::int32_t>(at.y - drag_from_.y);
+    drag_from_ = at;
+    if (view_.Drag(dx, dy)) ShowViewNow();
+  }
+
+  void EndDrag() {
+    if (!dragging_) return;
+    dragging_ = false;
+    ReleaseCapture();
+  }
+
+  void OnDoubleClick() {
+    if (TakesTheMouse() && view_.Recentre()) ShowViewNow();
+  }
+
+  // Whole wheel steps zoom about the pointer; what is left of a finer wheel's turns waits
+  // for the next ones.
+  bool OnWheel(WPARAM wparam, LPARAM lparam) {
+    if (!TakesTheMouse()) return false;
+    wheel_rest_ += static_cast<short>(HIWORD(wparam));
+    const int steps = wheel_rest_ / WHEEL_DELTA;
+    wheel_rest_ -= steps * WHEEL_DELTA;
+    POINT at = PointOf(lparam);  // on the screen
+    ScreenToClient(hwnd_, &at);
+    // The point under the pointer is the middle of its pixel.
+    if (steps != 0 && view_.Wheel(steps, at.x + 0.5, at.y + 0.5)) ShowViewNow();
+    return true;
   }
 
   void SetAnimate(bool animate) {
@@ -195,9 +347,11 @@ class PicBox final : public Control {
   // decoded whole may now be shown smaller: it is decoded again for the new ones, so that
   // what the panel shows for a mode and size does not depend on the ones before.
   void RedecodeScaledPicture() {
-    if (!shown_ || !ScalesToTarget(shown_->decoded.kind)) return;
+    if (!shown_ || player_) return;
     const DecodedPicture& decoded = shown_->decoded;
-    if (decoded.scaled || ShrunkDrawSize(CurrentTarget(), decoded.width, decoded.height)) {
+    const ShowTarget target = CurrentTarget();
+    if (decoded.scaled ||
+        (ScalesToTarget(decoded.kind, target) && ShrunkDrawSize(target, decoded.width, decoded.height))) {
       FreePicture();
       TakeUpPicture();
     }
@@ -207,13 +361,14 @@ class PicBox final : public Control {
   ShowTarget CurrentTarget() const {
     RECT client{};
     GetClientRect(hwnd_, &client);
-    return {current_mode_, client.right, client.bottom};
+    return {current_mode_, client.right, client.bottom, fill_};
   }
   // Stops an animation first: its worker draws into the window until then.
   void FreePicture() {
     player_.reset();
     shown_.reset();
     drawn_.reset();
+    filled_.reset();
   }
 
   // Decodes the held picture bytes and invalidates the panel; bytes that are no picture
@@ -228,6 +383,7 @@ class PicBox final : public Control {
         shown_.reset();
       }
     }
+    ResetView();
     InvalidateRect(hwnd_, nullptr, FALSE);
   }
 
@@ -241,9 +397,9 @@ class PicBox final : public Control {
     // transparency not applied.)
     if (animate_in_force_ && SniffPictureKind(data, size) == PictureKind::kGif) {
       player_ = GifPlayer::TakeUp(hwnd_, data, size, current_mode_);
-      if (player_) shown_ = ShownPicture{DecodedPicture{PictureKind::kGif, 0, 0, {}, {}, std::nullopt}, {}};
+      if (player_) shown_ = ShownPicture{DecodedPicture{PictureKind::kGif, 0, 0, {}, {}, std::nullopt}, {}, {}};
     } else if (auto decoded = DecodePicture(data, size, CurrentTarget())) {
-      ShownPicture shown{std::move(*decoded), {}};
+      ShownPicture shown{std::move(*decoded), {}, {}};
       const bool is_icon = shown.decoded.kind == PictureKind::kIcon || shown.decoded.kind == PictureKind::kCursor;
       if (is_icon) shown.icon = CreatePictureIcon(shown.decoded, data, size);
       if (!is_icon || shown.icon) shown_ = std::move(shown);
@@ -274,6 +430,10 @@ class PicBox final : public Control {
       return;
     }
     if (!shown_) return;
+    if (Filling()) {
+      PaintFilled(dc);
+      return;
+    }
     const DecodedPicture& picture = shown_->decoded;
     const PlacedRect place = PlacePicture(current_mode_, client.right, client.bottom, picture.width, picture.height);
     const int stretch_mode = ChooseStretchMode();
@@ -290,6 +450,40 @@ class PicBox final : public Control {
     MemoryDc memory(dc);
     SelectScope select(memory.get(), drawn_->bitmap.get());
     BitBlt(dc, place.x, place.y, place.width, place.height, memory.get(), 0, 0, SRCCOPY);
+  }
+
+  // Cover and fit: the part of the picture the view shows, each pixel averaged over the
+  // picture area it covers, from the pixels kept for it. Kept until the view changes.
+  void PaintFilled(HDC dc) {
+    const SlotDraw draw = view_.Draw();
+    if (!filled_ || !SameDraw(filled_->draw, draw)) {
+      filled_.reset();
+      const DecodedPicture* picture = &shown_->decoded;
+      if (!HasBgrRows(picture->kind)) {
+        if (!shown_->rows) shown_->rows = RowsOfShownPicture(dc);
+        if (!shown_->rows) return;
+        picture = &*shown_->rows;
+      }
+      PixelBlock rows = ShownRows(*picture, draw);
+      if (rows.empty()) return;
+      filled_ = FilledRows{draw, std::move(rows)};
+    }
+    DrawBgrRows(dc, filled_->draw.dest, filled_->rows);
+  }
+
+  // An icon, cursor, PCX or still GIF as rows, as the panel draws it, brought down to the
+  // size the fill needs as the decoders bring theirs.
+  std::optional<DecodedPicture> RowsOfShownPicture(HDC dc) const {
+    auto rows = PictureAsRows(dc, shown_->decoded, shown_->icon.get(), ResolveColour(settings_.background_colour));
+    if (!rows) return rows;
+    if (const auto drawn = ShrunkDrawSize(CurrentTarget(), rows->width, rows->height)) {
+      PixelBlock reduced = AreaAverage3(rows->pixels.data(), rows->width, rows->height, drawn->width, drawn->height);
+      if (!reduced.empty()) {
+        rows->pixels = std::move(reduced);
+        rows->scaled = ScaledBlock::AveragedTo(*drawn);
+      }
+    }
+    return rows;
   }
 
   // The picture converted to a device bitmap and brought to the size it is drawn at, with
@@ -342,6 +536,13 @@ class PicBox final : public Control {
   std::unique_ptr<GifPlayer> player_;
   std::int32_t current_mode_ = 0;
   bool animate_in_force_ = true;
+  // The fill in display mode 1, and where the user has moved and zoomed the picture.
+  SlotFill fill_ = SlotFill::kStretch;
+  SlotView view_;
+  std::optional<FilledRows> filled_;
+  bool dragging_ = false;
+  POINT drag_from_{};
+  int wheel_rest_ = 0;
 };
 
 }  // namespace

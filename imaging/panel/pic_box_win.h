@@ -22,6 +22,10 @@ inline constexpr int kDisplayMode = 11;
 inline constexpr int kAnimate = 12;
 inline constexpr int kDataSource = 13;
 inline constexpr int kDataColumn = 14;
+// How a panel in display mode 1 fills itself (SlotFill: 0 stretch, 1 cover, 2 fit); set at
+// run time only, not part of the settings block. In cover the user moves the picture by
+// dragging it and zooms it with the wheel; a double-click centres it again at 1x.
+inline constexpr int kFill = 15;
 }  // namespace picbox_setting
 
 }  // namespace varnelt

@@ -88,4 +88,48 @@ UniqueBitmap CreatePictureBitmap(HDC dc, const DecodedPicture& picture) {
   return {};
 }
 
+std::optional<DecodedPicture> PictureAsRows(HDC dc, const DecodedPicture& picture, HICON icon, COLORREF background) {
+  const std::int32_t width = picture.width, height = picture.height;
+  const auto stride = BmpRowStride(width, 24);
+  if (!stride || height <= 0) return std::nullopt;
+  const std::size_t tight = static_cast<std::size_t>(width) * 3;
+  const auto size = CheckedProduct({tight, static_cast<std::size_t>(height)});
+  const auto dib_size = CheckedProduct({*stride, static_cast<std::size_t>(height)});
+  if (!size || !dib_size || *dib_size > kMaxPixelBlockBytes) return std::nullopt;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up, as the rows are kept
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  UniqueBitmap section(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  MemoryDc target(dc);
+  if (!section || bits == nullptr || !target) return std::nullopt;
+  {
+    SelectScope select_target(target.get(), section.get());
+    UniqueBrush brush(CreateSolidBrush(background));
+    RECT all{0, 0, width, height};
+    FillRect(target.get(), &all, brush.get());
+    if (icon != nullptr) {
+      DrawIconEx(target.get(), 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
+    } else {
+      UniqueBitmap bitmap = CreatePictureBitmap(dc, picture);
+      MemoryDc source(dc);
+      if (!bitmap || !source) return std::nullopt;
+      SelectScope select_source(source.get(), bitmap.get());
+      BitBlt(target.get(), 0, 0, width, height, source.get(), 0, 0, SRCCOPY);
+    }
+    GdiFlush();
+  }
+  PixelBlock rows = AllocatePixelBlock(*size);
+  if (rows.empty()) return std::nullopt;
+  const auto* from = static_cast<const std::uint8_t*>(bits);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    std::memcpy(rows.data() + y * tight, from + y * *stride, tight);
+  }
+  return FinishedPicture(PictureKind::kBmp, width, height, std::move(rows));
+}
+
 }  // namespace varnelt

@@ -23,11 +23,35 @@ struct PlacedRect {
 PlacedRect PlacePicture(std::int32_t display_mode, std::int32_t client_width, std::int32_t client_height,
                         std::int32_t picture_width, std::int32_t picture_height);
 
-// Where a picture is about to be shown: a panel's display mode and client size.
+// How a picture fills a panel that shows it stretched (display mode 1):
+//   stretch  each axis scaled on its own to the whole panel (the display mode's own way);
+//   cover    scaled with the aspect ratio kept until it covers the panel, centred, the
+//            overflow cut off; the user may move it and zoom it from 1x (just covering) to
+//            kMaxZoom (slot_view.h);
+//   fit      scaled with the aspect ratio kept until the whole picture fits, centred on the
+//            panel's background.
+enum class SlotFill : std::int32_t { kStretch = 0, kCover = 1, kFit = 2 };
+
+// Values outside 0..2 become the nearest fill.
+SlotFill ClampSlotFill(std::int32_t value);
+
+inline constexpr double kMaxZoom = 8.0;
+
+// The factor that makes a pw x ph picture just cover a W x H panel (the larger of the two
+// axis ratios); 0 for an empty size.
+double CoverScale(std::int32_t panel_width, std::int32_t panel_height, std::int32_t picture_width,
+                  std::int32_t picture_height);
+
+// Where a picture is about to be shown: a panel's display mode, client size and fill.
 struct ShowTarget {
+  ShowTarget() = default;
+  ShowTarget(std::int32_t mode, std::int32_t width, std::int32_t height, SlotFill how = SlotFill::kStretch)
+      : display_mode(mode), client_width(width), client_height(height), fill(how) {}
+
   std::int32_t display_mode = 0;
   std::int32_t client_width = 0;
   std::int32_t client_height = 0;
+  SlotFill fill = SlotFill::kStretch;  // only display mode 1 fills
 };
 
 struct PixelSize {
@@ -49,7 +73,9 @@ struct SourceCover {
 
 // The size a picture of pw x ph is drawn at there when that is smaller than the picture in
 // both directions: fewer pixels than the picture's own then show all there is to see.
-// Nothing when it is drawn at its own size, enlarged in some direction, or not at all.
+// In the cover fill that is the whole picture's size at kMaxZoom, which every position and
+// zoom draws from. Nothing when it is drawn at its own size, enlarged in some direction, or
+// not at all.
 std::optional<PixelSize> ShrunkDrawSize(const ShowTarget& target, std::int32_t picture_width,
                                         std::int32_t picture_height);
 

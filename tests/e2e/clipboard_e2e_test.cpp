@@ -133,7 +133,7 @@ TEST_F(ClipboardDropTest, FrameMenuCopiesAndPastesPasteGreyedWithoutAPicture) {
   ASSERT_NE(menu, nullptr) << "no menu on a right click on the frame";
   driver::Settle(300);
   std::vector<driver::ShownLine> items = driver::LinesOf(menu);
-  ASSERT_EQ(items.size(), 2u);
+  ASSERT_EQ(items.size(), 6u);  // copy, paste, a separator, the three fills (fill_e2e_test)
   EXPECT_TRUE(driver::ShowsText(items[0], kCopy));
   EXPECT_FALSE(driver::ShowsText(items[0], kPaste));
   EXPECT_FALSE(items[0].greyed());
@@ -156,7 +156,7 @@ TEST_F(ClipboardDropTest, FrameMenuCopiesAndPastesPasteGreyedWithoutAPicture) {
   ASSERT_NE(menu, nullptr);
   driver::Settle(300);
   items = driver::LinesOf(menu);
-  ASSERT_EQ(items.size(), 2u);
+  ASSERT_EQ(items.size(), 6u);  // copy, paste, a separator, the three fills (fill_e2e_test)
   EXPECT_TRUE(driver::ShowsText(items[1], kPaste));
   EXPECT_FALSE(items[1].greyed());
   driver::PressKey(VK_DOWN);

@@ -56,6 +56,11 @@ cjpeg -quality 90 "$TMP/large.ppm" >large.jpg
 # a GIF of one image.
 convert -delay 20 -size 141x226 xc:'rgb(255,0,0)' xc:'rgb(0,255,0)' xc:'rgb(0,0,255)' -loop 2 anim.gif
 convert -size 141x226 xc:'rgb(0,128,128)' single.gif
+# A landscape animation of two frames for the cover fill, 320x160, each frame two colours
+# split at x = 200: off the middle, so that a cover crop and a stretch put the split at
+# different places in the slot.
+convert -delay 20 \( -size 200x160 xc:'rgb(255,0,0)' -size 120x160 xc:'rgb(0,0,255)' +append \) \
+  \( -size 200x160 xc:'rgb(0,255,0)' -size 120x160 xc:'rgb(255,255,0)' +append \) -loop 0 anim-landscape.gif
 
 # The newer formats, slot-sized, each next to what its own reference decoder shows laid
 # over white (rounded from 16 bits by pamdepth): PNG (opaque, and half transparent), WebP

@@ -117,6 +117,86 @@ void RightClick(POINT screen_point) {
   SendMouse(MOUSEEVENTF_RIGHTUP);
 }
 
+namespace {
+
+// An absolute move in the input queue's units (0..65535 across the primary screen).
+void SendMoveTo(LONG x, LONG y) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = x;
+  input.mi.dy = y;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+}
+
+// The unit of an absolute move that lands on `pixel` of a screen side of `length` pixels,
+// by the usual rounding; MovePointer checks where it landed.
+LONG AbsoluteUnit(LONG pixel, int length) { return static_cast<LONG>((pixel * 65536LL + length / 2) / length); }
+
+}  // namespace
+
+POINT MovePointer(POINT screen_point) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  LONG ux = AbsoluteUnit(screen_point.x, width), uy = AbsoluteUnit(screen_point.y, height);
+  POINT at{};
+  // The system's rounding may differ by a unit step; nudge until the pointer is there.
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    SendMoveTo(ux, uy);
+    Sleep(20);
+    GetCursorPos(&at);
+    if (at.x == screen_point.x && at.y == screen_point.y) break;
+    ux += (screen_point.x - at.x) * 65536 / width;
+    uy += (screen_point.y - at.y) * 65536 / height;
+  }
+  return at;
+}
+
+POINT LeftDrag(POINT from, POINT to, int steps) {
+  MovePointer(from);
+  Sleep(50);
+  SendMouse(MOUSEEVENTF_LEFTDOWN);
+  Sleep(50);
+  POINT at = from;
+  for (int i = 1; i <= steps; ++i) {
+    at = MovePointer({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    Sleep(30);
+  }
+  SendMouse(MOUSEEVENTF_LEFTUP);
+  Sleep(50);
+  return at;
+}
+
+void TurnWheel(POINT screen_point, int notches) {
+  MovePointer(screen_point);
+  Sleep(50);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  input.mi.mouseData = static_cast<DWORD>(notches * WHEEL_DELTA);
+  SendInput(1, &input, sizeof input);
+  Sleep(50);
+}
+
+void LeftClick(POINT screen_point) {
+  MovePointer(screen_point);
+  Sleep(50);
+  SendMouse(MOUSEEVENTF_LEFTDOWN);
+  Sleep(30);
+  SendMouse(MOUSEEVENTF_LEFTUP);
+  Sleep(50);
+}
+
+void DoubleClick(POINT screen_point) {
+  MovePointer(screen_point);
+  Sleep(50);
+  for (int click = 0; click < 2; ++click) {
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    Sleep(20);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    Sleep(40);
+  }
+}
+
 HWND WaitForPopupMenu(const Program& program, DWORD timeout_ms) { return program.WaitForWindow(L"#32768", timeout_ms); }
 
 namespace {
@@ -161,6 +241,8 @@ std::vector<ShownLine> InkLines(const Pixels& pixels, int margin) {
       }
     }
     ShownLine line;
+    line.left = left;
+    line.top = top;
     line.width = last - left + 1;
     line.height = y - top;
     for (int row = top; row < y; ++row) {
@@ -185,10 +267,13 @@ std::vector<ShownLine> LinesOf(HWND popup_menu) {
   return InkLines(CaptureScreen(r), 4);
 }
 
-bool ShowsText(const ShownLine& line, const std::wstring& text) {
+namespace {
+
+// `text` as the system draws it in the menu font, black on white, as lines of ink.
+std::vector<ShownLine> TextAsDrawn(const std::wstring& text) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return false;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return {};
   HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
@@ -218,9 +303,46 @@ bool ShowsText(const ShownLine& line, const std::wstring& text) {
   if (font != nullptr) DeleteObject(font);
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
-  const std::vector<ShownLine> expected = InkLines(drawn, 0);
+  return InkLines(drawn, 0);
+}
+
+}  // namespace
+
+bool ShowsText(const ShownLine& line, const std::wstring& text) {
+  const std::vector<ShownLine> expected = TextAsDrawn(text);
   return expected.size() == 1 && expected[0].width == line.width && expected[0].height == line.height &&
          expected[0].ink == line.ink;
+}
+
+bool ShowsMarkedText(const ShownLine& line, const std::wstring& text) {
+  const std::vector<ShownLine> drawn = TextAsDrawn(text);
+  if (drawn.size() != 1) return false;
+  const ShownLine& t = drawn[0];
+  if (line.width <= t.width + 2 || line.height < t.height) return false;
+  const auto ink = [&](int x, int y) {
+    return line.ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(line.width) + static_cast<std::size_t>(x)];
+  };
+  const int left = line.width - t.width;
+  // The text's rows may sit anywhere in the line's height (the mark may be taller).
+  for (int top = 0; top + t.height <= line.height; ++top) {
+    bool same = true;
+    for (int y = 0; y < line.height && same; ++y) {
+      for (int x = 0; x < t.width && same; ++x) {
+        const bool want = y >= top && y < top + t.height &&
+                          t.ink[static_cast<std::size_t>((y - top) * t.width + x)];
+        same = ink(left + x, y) == want;
+      }
+    }
+    if (!same) continue;
+    // Something else, the mark, left of a gap.
+    bool mark = false, gap = true;
+    for (int y = 0; y < line.height; ++y) {
+      for (int x = 0; x < left - 1; ++x) mark = mark || ink(x, y);
+      gap = gap && !ink(left - 1, y);
+    }
+    return mark && gap;
+  }
+  return false;
 }
 
 }  // namespace driver

@@ -1,0 +1,253 @@
+// Moving and zooming a large photo in the photo slot's cover fill, under Wine: the time of
+// each of 100 drag steps and 100 wheel steps (the mouse message in, the slot's final pixels
+// painted), median and worst; the first show in cover (bytes set to final paint) against a
+// bare full decode by the format's library; and the size of the picture the slot keeps for
+// moving and zooming. Given a GIF too: the drawing of one frame of its canvas into the slot
+// (the slot's paint into a memory context, as the player draws each frame) in stretch and in
+// cover.
+//
+//   fill_bench.exe FOLDER [GIF]   (photos from bench/make_bench_photos.sh)
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <libheif/heif.h>
+#include <png.h>
+
+#include "groundwork/layout_record.h"
+#include "groundwork/win_handles.h"
+#include "imaging/decode/decode_picture.h"
+#include "imaging/panel/pic_box_win.h"
+#include "imaging/picture/slot_view.h"
+#include "tests/win/win_test_support.h"
+
+namespace varnelt {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 5;
+constexpr int kSteps = 100;
+
+double Milliseconds(Clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+Bytes ReadAll(const std::string& path) {
+  Bytes bytes;
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return bytes;
+  std::uint8_t chunk[1 << 16];
+  std::size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  std::fclose(in);
+  return bytes;
+}
+
+// Bare full decodes into one buffer of blue, green, red rows (RGB for HEIF); false on failure.
+bool BareJpeg(const Bytes& file) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr error{};
+  cinfo.err = jpeg_std_error(&error);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&cinfo);
+  const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * 3;
+  std::vector<std::uint8_t> out(stride * cinfo.output_height);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = out.data() + stride * cinfo.output_scanline;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+bool BarePng(const Bytes& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
+  image.format = PNG_FORMAT_BGR;
+  std::vector<std::uint8_t> out(PNG_IMAGE_SIZE(image));
+  const bool ok = png_image_finish_read(&image, nullptr, out.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
+bool BareHeif(const Bytes& file) {
+  heif_context* context = heif_context_alloc();
+  heif_image_handle* handle = nullptr;
+  heif_image* image = nullptr;
+  bool ok = heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code ==
+                heif_error_Ok &&
+            heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok &&
+            heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code ==
+                heif_error_Ok;
+  if (image != nullptr) heif_image_release(image);
+  if (handle != nullptr) heif_image_handle_release(handle);
+  heif_context_free(context);
+  return ok;
+}
+
+struct Photo {
+  const char* name;
+  const char* library;
+  bool (*bare)(const Bytes&);
+};
+
+struct Steps {
+  double median = 0, worst = 0;
+};
+
+Steps Summary(const std::vector<double>& times) {
+  return {Median(times), *std::max_element(times.begin(), times.end())};
+}
+
+// One message to the slot, timed until its pixels are on the screen: the slot repaints
+// each step before it returns (InvalidateRect, UpdateWindow).
+double TimedMessage(HWND slot, UINT message, WPARAM wparam, LPARAM lparam) {
+  const auto start = Clock::now();
+  SendMessageW(slot, message, wparam, lparam);
+  GdiFlush();
+  return Milliseconds(start);
+}
+
+// 100 drag steps of 2 pixels, right, left and right again, at 1x, where a step has the
+// most of the kept picture to average.
+Steps Drag(HWND slot) {
+  std::vector<double> times;
+  int x = 70;
+  SendMessageW(slot, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 113));
+  for (int i = 0; i < kSteps; ++i) {
+    x += (i < 25 || i >= 75) ? 2 : -2;
+    times.push_back(TimedMessage(slot, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 113)));
+  }
+  SendMessageW(slot, WM_LBUTTONUP, 0, MAKELPARAM(x, 113));
+  return Summary(times);
+}
+
+// 100 wheel steps: in to 8x and out to 1x again, five times, about points around the slot.
+Steps Wheel(HWND slot) {
+  std::vector<double> times;
+  for (int i = 0; i < kSteps; ++i) {
+    const bool in = (i / 10) % 2 == 0;
+    POINT at{20 + (i * 37) % 100, 30 + (i * 53) % 160};
+    ClientToScreen(slot, &at);
+    const WPARAM delta = static_cast<WPARAM>(static_cast<std::uint16_t>(in ? WHEEL_DELTA : -WHEEL_DELTA)) << 16;
+    times.push_back(TimedMessage(slot, WM_MOUSEWHEEL, delta, MAKELPARAM(at.x, at.y)));
+  }
+  return Summary(times);
+}
+
+// The slot's paint of the GIF's canvas, 100 times, in a fill: the median.
+double GifFrameDraw(Control& panel, const Bytes& gif, SlotFill fill) {
+  panel.WriteSetting(picbox_setting::kFill, static_cast<std::int32_t>(fill));
+  panel.WriteSetting(picbox_setting::kPicture, Bytes(gif));
+  test::Pump(100);
+  const HWND slot = panel.hwnd();
+  WindowDc screen(slot);
+  MemoryDc memory(screen.get());
+  UniqueBitmap target(CreateCompatibleBitmap(screen.get(), 141, 226));
+  SelectScope select(memory.get(), target.get());
+  std::vector<double> times;
+  for (int i = 0; i < kSteps; ++i) {
+    times.push_back(TimedMessage(slot, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT));
+  }
+  panel.WriteSetting(picbox_setting::kPicture, Bytes{});
+  return Median(times);
+}
+
+int Run(const std::string& folder, const std::string& gif_path) {
+  const Photo photos[] = {
+      {"photo-24mp.jpg", "libjpeg-turbo", BareJpeg},
+      {"photo-24mp.png", "libpng", BarePng},
+      {"photo-12mp.heic", "libheif", BareHeif},
+  };
+  heif_init(nullptr);
+  test::HostWindow host(200, 260);
+  auto panel = test::ShownPhotoSlot(host.get(), 1);
+  if (!panel) {
+    std::printf("no panel\n");
+    return 1;
+  }
+  panel->WriteSetting(picbox_setting::kFill, static_cast<std::int32_t>(SlotFill::kCover));
+  const HWND slot = panel->hwnd();
+  std::printf("| Photo | bare decode | first show in cover | ratio | kept picture | drag step median / worst |"
+              " wheel step median / worst |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  int failures = 0;
+  for (const Photo& photo : photos) {
+    const Bytes file = ReadAll(folder + "\\" + photo.name);
+    if (file.empty()) {
+      std::printf("| %s | missing: run bench/make_bench_photos.sh |\n", photo.name);
+      ++failures;
+      continue;
+    }
+    std::vector<double> bare, show;
+    for (int round = 0; round < kRounds; ++round) {
+      const auto start = Clock::now();
+      if (!photo.bare(file)) {
+        std::printf("| %s | bare decode failed |\n", photo.name);
+        return 1;
+      }
+      bare.push_back(Milliseconds(start));
+    }
+    for (int round = 0; round < kRounds; ++round) {
+      panel->WriteSetting(picbox_setting::kPicture, Bytes{});
+      test::Pump(20);
+      SettingValue bytes = file;
+      const auto start = Clock::now();
+      panel->WriteSetting(picbox_setting::kPicture, std::move(bytes));
+      UpdateWindow(slot);
+      GdiFlush();
+      show.push_back(Milliseconds(start));
+    }
+    // What the slot keeps: the decode it asks for in cover.
+    const auto kept = DecodePicture(file.data(), file.size(), ShowTarget{1, 141, 226, SlotFill::kCover});
+    const PixelSize size = kept ? kept->block_size() : PixelSize{};
+    test::Pump(50);
+    const Steps drag = Drag(slot);
+    const Steps wheel = Wheel(slot);
+    std::printf("| %s (%dx%d) | %.0f ms (%s) | %.0f ms | %.2f | %dx%d (%.1f MB) | %.2f / %.2f ms | %.2f / %.2f ms |\n",
+                photo.name, kept ? kept->width : 0, kept ? kept->height : 0, Median(bare), photo.library,
+                Median(show), Median(show) / Median(bare), size.width, size.height,
+                size.width * 3.0 * size.height / 1e6, drag.median, drag.worst, wheel.median, wheel.worst);
+    std::fflush(stdout);
+  }
+  if (!gif_path.empty()) {
+    const Bytes gif = ReadAll(gif_path);
+    if (gif.empty()) {
+      std::printf("no GIF %s\n", gif_path.c_str());
+      ++failures;
+    } else {
+      const double stretch = GifFrameDraw(*panel, gif, SlotFill::kStretch);
+      const double cover = GifFrameDraw(*panel, gif, SlotFill::kCover);
+      std::printf("\nGIF frame drawn into the slot, median of %d: stretch %.3f ms, cover %.3f ms\n", kSteps, stretch,
+                  cover);
+    }
+  }
+  heif_deinit();
+  return failures;
+}
+
+}  // namespace
+}  // namespace varnelt
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::printf("usage: fill_bench FOLDER [GIF]\n");
+    return 2;
+  }
+  return varnelt::Run(argv[1], argc > 2 ? argv[2] : "");
+}
