@@ -26,33 +26,17 @@
 #include "imaging/panel/pic_box_win.h"
 #include "imaging/panel/picbox_settings.h"
 #include "imaging/picture/area_average.h"
+#include "bench/wine_bench_timing.h"
 #include "tests/win/win_test_support.h"
 
 namespace varnelt {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using wine_bench::Clock;
+using wine_bench::Median;
+using wine_bench::Milliseconds;
+using wine_bench::ReadAll;
 constexpr int kRounds = 5;
-
-double Milliseconds(Clock::time_point since) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-Bytes ReadAll(const std::string& path) {
-  Bytes bytes;
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return bytes;
-  std::uint8_t chunk[1 << 16];
-  std::size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(in);
-  return bytes;
-}
 
 // Bare full decodes into one buffer of blue, green, red rows; false on failure.
 bool BareJpeg(const Bytes& file, std::vector<std::uint8_t>& out) {
