@@ -15,15 +15,12 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-#include <libheif/heif.h>
-#include <png.h>
-
 #include "groundwork/layout_record.h"
 #include "groundwork/win_handles.h"
 #include "imaging/decode/decode_picture.h"
 #include "imaging/panel/pic_box_win.h"
 #include "imaging/picture/slot_view.h"
+#include "bench/bare_decoders.h"
 #include "bench/wine_bench_timing.h"
 #include "tests/win/win_test_support.h"
 
@@ -37,57 +34,10 @@ using wine_bench::ReadAll;
 constexpr int kRounds = 5;
 constexpr int kSteps = 100;
 
-// Bare full decodes into one buffer of blue, green, red rows (RGB for HEIF); false on failure.
-bool BareJpeg(const Bytes& file) {
-  jpeg_decompress_struct cinfo{};
-  jpeg_error_mgr error{};
-  cinfo.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_EXT_BGR;
-  jpeg_start_decompress(&cinfo);
-  const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * 3;
-  std::vector<std::uint8_t> out(stride * cinfo.output_height);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = out.data() + stride * cinfo.output_scanline;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return true;
-}
-
-bool BarePng(const Bytes& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
-  image.format = PNG_FORMAT_BGR;
-  std::vector<std::uint8_t> out(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, out.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
-
-bool BareHeif(const Bytes& file) {
-  heif_context* context = heif_context_alloc();
-  heif_image_handle* handle = nullptr;
-  heif_image* image = nullptr;
-  bool ok = heif_context_read_from_memory_without_copy(context, file.data(), file.size(), nullptr).code ==
-                heif_error_Ok &&
-            heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok &&
-            heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code ==
-                heif_error_Ok;
-  if (image != nullptr) heif_image_release(image);
-  if (handle != nullptr) heif_image_handle_release(handle);
-  heif_context_free(context);
-  return ok;
-}
-
 struct Photo {
   const char* name;
   const char* library;
-  bool (*bare)(const Bytes&);
+  bench::BareDecode bare;
 };
 
 struct Steps {
@@ -154,9 +104,9 @@ double GifFrameDraw(Control& panel, const Bytes& gif, SlotFill fill) {
 
 int Run(const std::string& folder, const std::string& gif_path) {
   const Photo photos[] = {
-      {"photo-24mp.jpg", "libjpeg-turbo", BareJpeg},
-      {"photo-24mp.png", "libpng", BarePng},
-      {"photo-12mp.heic", "libheif", BareHeif},
+      {"photo-24mp.jpg", "libjpeg-turbo", bench::BareJpeg},
+      {"photo-24mp.png", "libpng", bench::BarePng},
+      {"photo-12mp.heic", "libheif", bench::BareHeif},
   };
   heif_init(nullptr);
   test::HostWindow host(200, 260);
@@ -180,8 +130,9 @@ int Run(const std::string& folder, const std::string& gif_path) {
     }
     std::vector<double> bare, show;
     for (int round = 0; round < kRounds; ++round) {
+      std::vector<std::uint8_t> pixels;
       const auto start = Clock::now();
-      if (!photo.bare(file)) {
+      if (!photo.bare(file, pixels)) {
         std::printf("| %s | bare decode failed |\n", photo.name);
         return 1;
       }

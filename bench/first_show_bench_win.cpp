@@ -1,10 +1,11 @@
 // The first show of a large photo in the photo slot, under Wine: the time from the
 // picture's bytes being set on the panel to the panel having painted its final pixels,
 // divided by a bare full decode of the same bytes by the format's library in the same
-// build (libjpeg-turbo, libpng, libwebp). Also what the slot shows against the whole
+// build (libjpeg-turbo, libpng, libwebp, libheif). Also what the slot shows against the whole
 // picture averaged down to 141x226 (the share of pixels within 6 levels, and the worst).
 //
-//   first_show_bench.exe FOLDER   (photos from bench/make_bench_photos.sh)
+//   first_show_bench.exe FOLDER [PHOTO...]   (photos from bench/make_bench_photos.sh, or the
+//   HEIC and AVIF ones of bench/make_heif_bench_photos.sh that bench/heif_bench.sh names)
 #include <windows.h>
 
 #include <algorithm>
@@ -17,15 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include <jpeglib.h>
-#include <png.h>
-#include <webp/decode.h>
-
 #include "groundwork/layout_record.h"
 #include "imaging/decode/decode_picture.h"
 #include "imaging/panel/pic_box_win.h"
 #include "imaging/panel/picbox_settings.h"
 #include "imaging/picture/area_average.h"
+#include "bench/bare_decoders.h"
 #include "bench/wine_bench_timing.h"
 #include "tests/win/win_test_support.h"
 
@@ -37,52 +35,6 @@ using wine_bench::Median;
 using wine_bench::Milliseconds;
 using wine_bench::ReadAll;
 constexpr int kRounds = 5;
-
-// Bare full decodes into one buffer of blue, green, red rows; false on failure.
-bool BareJpeg(const Bytes& file, std::vector<std::uint8_t>& out) {
-  jpeg_decompress_struct cinfo{};
-  jpeg_error_mgr error{};
-  cinfo.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
-  jpeg_read_header(&cinfo, TRUE);
-  cinfo.out_color_space = JCS_EXT_BGR;
-  jpeg_start_decompress(&cinfo);
-  const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * 3;
-  out.resize(stride * cinfo.output_height);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = out.data() + stride * cinfo.output_scanline;
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return true;
-}
-
-bool BarePng(const Bytes& file, std::vector<std::uint8_t>& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
-  image.format = PNG_FORMAT_BGR;
-  out.resize(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, out.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
-
-bool BareWebp(const Bytes& file, std::vector<std::uint8_t>& out) {
-  int width = 0, height = 0;
-  if (!WebPGetInfo(file.data(), file.size(), &width, &height)) return false;
-  const std::size_t stride = static_cast<std::size_t>(width) * 3;
-  out.resize(stride * static_cast<std::size_t>(height));
-  return WebPDecodeBGRInto(file.data(), file.size(), out.data(), out.size(), static_cast<int>(stride)) != nullptr;
-}
-
-struct Photo {
-  const char* name;
-  const char* library;
-  bool (*bare)(const Bytes&, std::vector<std::uint8_t>&);
-};
 
 // The share of the slot's pixels within 6 levels of the whole picture averaged down, and
 // the worst difference.
@@ -108,26 +60,26 @@ void Fidelity(const Bytes& file, const std::vector<std::uint32_t>& shown, double
   *within = 100.0 * close / (141 * 226);
 }
 
-int Run(const std::string& folder) {
-  const Photo photos[] = {
-      {"photo-12mp.jpg", "libjpeg-turbo", BareJpeg}, {"photo-24mp.jpg", "libjpeg-turbo", BareJpeg},
-      {"photo-48mp.jpg", "libjpeg-turbo", BareJpeg}, {"photo-24mp.png", "libpng", BarePng},
-      {"photo-24mp.webp", "libwebp", BareWebp},
-  };
+int Run(const std::string& folder, std::vector<std::string> photos) {
+  if (photos.empty()) {
+    photos = {"photo-12mp.jpg", "photo-24mp.jpg", "photo-48mp.jpg", "photo-24mp.png", "photo-24mp.webp"};
+  }
   test::HostWindow host(200, 260);
   auto panel = test::ShownPhotoSlot(host.get(), 1);
   if (!panel) {
     std::printf("no panel\n");
     return 1;
   }
-  std::printf("| Photo | bare decode (%s) | bytes set to final paint | ratio | slot within 6 levels | worst |\n",
-              "library");
-  std::printf("|---|---|---|---|---|---|\n");
+  std::printf("| Photo | bare decode (library) | bytes set to final paint | best | ratio | slot within 6 levels |"
+              " worst |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
   int failures = 0;
-  for (const Photo& photo : photos) {
-    const Bytes file = ReadAll(folder + "\\" + photo.name);
-    if (file.empty()) {
-      std::printf("| %s | missing |\n", photo.name);
+  for (const std::string& name : photos) {
+    const char* library = "";
+    const bench::BareDecode bare_decode = bench::BareDecodeFor(name, &library);
+    const Bytes file = ReadAll(folder + "\\" + name);
+    if (file.empty() || bare_decode == nullptr) {
+      std::printf("| %s | missing or of no known kind |\n", name.c_str());
       ++failures;
       continue;
     }
@@ -135,8 +87,8 @@ int Run(const std::string& folder) {
     for (int round = 0; round < kRounds; ++round) {
       std::vector<std::uint8_t> pixels;
       const auto start = Clock::now();
-      if (!photo.bare(file, pixels)) {
-        std::printf("| %s | bare decode failed |\n", photo.name);
+      if (!bare_decode(file, pixels)) {
+        std::printf("| %s | bare decode failed |\n", name.c_str());
         return 1;
       }
       bare.push_back(Milliseconds(start));
@@ -159,8 +111,8 @@ int Run(const std::string& folder) {
     int worst = 0;
     Fidelity(file, shown, &within, &worst);
     const double ratio = Median(show) / Median(bare);
-    std::printf("| %s | %.0f ms (%s) | %.0f ms | %.2f | %.2f %% | %d |\n", photo.name, Median(bare), photo.library,
-                Median(show), ratio, within, worst);
+    std::printf("| %s | %.0f ms (%s) | %.0f ms | %.0f ms | %.2f | %.2f %% | %d |\n", name.c_str(), Median(bare), library,
+                Median(show), *std::min_element(show.begin(), show.end()), ratio, within, worst);
     std::fflush(stdout);
   }
   return failures;
@@ -171,8 +123,8 @@ int Run(const std::string& folder) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::printf("usage: first_show_bench FOLDER\n");
+    std::printf("usage: first_show_bench FOLDER [PHOTO...]\n");
     return 2;
   }
-  return varnelt::Run(argv[1]);
+  return varnelt::Run(argv[1], std::vector<std::string>(argv + 2, argv + argc));
 }

@@ -32,15 +32,14 @@ std::optional<DecodedPicture> DecodeKind(const std::uint8_t* data, std::size_t s
     case PictureKind::kPng: return DecodePng(data, size, nullptr, target);
     case PictureKind::kWebp: return DecodeWebp(data, size, nullptr, target);
     case PictureKind::kAvif:
-    case PictureKind::kHeic: return DecodeHeif(data, size, kind);
+    case PictureKind::kHeic: return DecodeHeif(data, size, kind, nullptr, target);
     case PictureKind::kNone: break;
   }
   return std::nullopt;
 }
 
 // In the cover and fit fills, a picture of blue, green, red rows that its decoder did not
-// bring down to the size it is drawn at is averaged down to that size now (HEIF, which
-// decodes whole, and BMP): what the panel keeps for moving and zooming is then bounded by
+// bring down to the size it is drawn at (BMP) is averaged down to that size now: what the panel keeps for moving and zooming is then bounded by
 // what the largest zoom shows, not by the photo. Stretch keeps the whole picture, as the
 // panel has always drawn it.
 std::optional<DecodedPicture> ReducedForFill(std::optional<DecodedPicture> picture,
@@ -71,7 +70,8 @@ std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_
 }
 
 bool ScalesToTarget(PictureKind kind) {
-  return kind == PictureKind::kJpeg || kind == PictureKind::kPng || kind == PictureKind::kWebp;
+  return kind == PictureKind::kJpeg || kind == PictureKind::kPng || kind == PictureKind::kWebp ||
+         kind == PictureKind::kAvif || kind == PictureKind::kHeic;
 }
 
 bool ScalesToTarget(PictureKind kind, const ShowTarget& target) {

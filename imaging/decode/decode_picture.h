@@ -14,8 +14,8 @@ namespace varnelt {
 // Nothing for an empty or unrecognised buffer and for bytes that fail to decode. Icons and
 // cursors come back without pixels: the Windows layer makes their icon handle from the
 // image that `icon` names (formats/icon_win.h). Given where the picture will be shown, a
-// JPEG, PNG or WebP that is drawn there smaller than it is may come back with fewer pixels
-// (DecodedPicture::scaled; ScalesToTarget says which kinds). In the cover and fit fills
+// JPEG, PNG, WebP, AVIF or HEIC that is drawn there smaller than it is may come back with
+// fewer pixels (DecodedPicture::scaled; ScalesToTarget says which kinds). In the cover and fit fills
 // (ShowTarget::fill) any picture of blue, green, red rows does, the size being the one the
 // fill draws the whole picture at, at the largest zoom in cover.
 std::optional<DecodedPicture> DecodePicture(const std::uint8_t* data, std::size_t size,

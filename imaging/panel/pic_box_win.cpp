@@ -356,8 +356,8 @@ class PicBox final : public Control {
       TakeUpPicture();
     }
   }
-  // Where the picture is shown now; a JPEG, PNG or WebP drawn smaller than it is decodes to fewer
-  // pixels that cover that.
+  // Where the picture is shown now; a JPEG, PNG, WebP, AVIF or HEIC drawn smaller than it is
+  // decodes to fewer pixels that cover that.
   ShowTarget CurrentTarget() const {
     RECT client{};
     GetClientRect(hwnd_, &client);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "imaging/decode/decode_picture.h"
+#include "imaging/picture/area_average.h"
 #include "tests/imaging/picture_fixtures.h"
 
 namespace varnelt {
@@ -66,6 +69,57 @@ TEST(HeifDecoder, RotationIsTheContainersNotTheStoredPicture) {
   // And the stored top-left pixel the bottom-left one.
   const std::size_t bottom_left = (rb->height - 1) * rb->width * 3;
   for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(rb->pixels[bottom_left + c], ra->pixels[c], 8) << c;
+}
+
+// Shown smaller than it is, a picture comes back averaged down to the drawn size: one coded
+// in Y, Cb, Cr is averaged as coded and converted after (within 6 levels of the whole
+// decode averaged down, the conversions' chroma upsampling and rounding being another
+// library's), one with alpha is the whole decode averaged down, exactly.
+// Drawn at its own size or larger, it decodes whole.
+TEST(HeifDecoder, ShownSmallerItIsAveragedDown) {
+  struct Case {
+    const char* name;
+    PictureKind kind;
+    ShowTarget target;
+    bool averaged;
+    int tolerance;
+  };
+  const ShowTarget slot{1, 20, 11}, fitted{2, 30, 30}, large{1, 80, 11};
+  for (const Case& c : {Case{"heic_photo.heic", PictureKind::kHeic, slot, true, 6},
+                        Case{"heic_photo.heic", PictureKind::kHeic, fitted, true, 6},
+                        Case{"heic_rotated.heic", PictureKind::kHeic, slot, true, 6},
+                        Case{"avif_photo.avif", PictureKind::kAvif, slot, true, 6},
+                        Case{"avif_mirrored.avif", PictureKind::kAvif, fitted, true, 6},
+                        Case{"heic_alpha.heic", PictureKind::kHeic, slot, true, 0},
+                        Case{"avif_10bit.avif", PictureKind::kAvif, slot, true, 6},
+                        Case{"avif_alpha.avif", PictureKind::kAvif, fitted, true, 0},
+                        Case{"avif_photo.avif", PictureKind::kAvif, large, false, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.name << " mode " << c.target.display_mode << " in "
+                                      << c.target.client_width << "x" << c.target.client_height);
+    VARNELT_LOAD_FIXTURE(file, c.name);
+    const auto whole = DecodeHeif(file.data(), file.size(), c.kind);
+    const auto shown = DecodeHeif(file.data(), file.size(), c.kind, nullptr, c.target);
+    ASSERT_TRUE(whole && shown);
+    EXPECT_EQ(shown->width, whole->width);
+    EXPECT_EQ(shown->height, whole->height);
+    ASSERT_EQ(shown->scaled.has_value(), c.averaged);
+    if (!c.averaged) {
+      ASSERT_EQ(shown->pixels.size(), whole->pixels.size());
+      EXPECT_TRUE(std::equal(whole->pixels.data(), whole->pixels.data() + whole->pixels.size(), shown->pixels.data()));
+      continue;
+    }
+    const PixelSize drawn = shown->scaled->size;
+    const PlacedRect place =
+        PlacePicture(c.target.display_mode, c.target.client_width, c.target.client_height, whole->width, whole->height);
+    EXPECT_EQ(drawn, (PixelSize{place.width, place.height}));
+    const PixelBlock reference = AreaAverage3(whole->pixels.data(), whole->width, whole->height, drawn.width, drawn.height);
+    ASSERT_EQ(shown->pixels.size(), reference.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+      worst = std::max(worst, std::abs(int{reference.data()[i]} - int{shown->pixels.data()[i]}));
+    }
+    EXPECT_LE(worst, c.tolerance);
+  }
 }
 
 TEST(HeifDecoder, DamagedFilesGiveNothing) {
