@@ -5,9 +5,9 @@
 #   varnelt_heif  libheif with its built-in decoders libde265 (HEIC) and dav1d (AVIF)
 # Every build links the same sources, pinned in third-party.lock and built static by
 # scripts/lib/third_party.sh into one prefix per build (VARNELT_THIRD_PARTY_PREFIX): the
-# two Windows targets, "native" for the native tests, tools and benchmarks, and
-# "native-fuzz" (AddressSanitizer and the fuzzer's coverage) for the sanitizer build's
-# unit tests and fuzz targets.
+# two Windows targets, "native-fuzz" (AddressSanitizer and the fuzzer's coverage) for the
+# sanitizer build's unit tests, tools and fuzz targets, and "native" for a plain build (the
+# benchmarks').
 set(_varnelt_default_prefix "")
 if(WIN32 AND TOOLCHAIN_PREFIX)
   set(_varnelt_default_prefix "${PROJECT_SOURCE_DIR}/.cache/third-party/${TOOLCHAIN_PREFIX}")

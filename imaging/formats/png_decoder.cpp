@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include "imaging/picture/area_average.h"
+#include "imaging/picture/averaging_worker.h"
 #include "imaging/picture/pixel_rows.h"
 
 namespace varnelt {
@@ -57,7 +58,7 @@ struct Session {
   // Shown smaller than it is: rows of a plain decode go into the averager instead.
   std::optional<ShowTarget> target;
   std::optional<PixelSize> drawn;
-  std::optional<AreaAverager> averager;
+  std::optional<AveragingWorker> averager;
 
   ~Session() {
     if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
@@ -111,13 +112,14 @@ void OnHeader(png_structp png, png_infop info) {
   s.height = (height + s.f - 1) / s.f;
   s.plain = !s.interlaced && s.f == 1;
   // A picture drawn smaller than it is, whose rows come in order, is averaged down to the
-  // drawn size as its rows arrive: the whole picture is never held.
+  // drawn size as its rows arrive, beside the decoding: the whole picture is never held.
   if (s.plain && s.target) s.drawn = ShrunkDrawSize(*s.target, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   if (s.drawn) {
-    s.averager.emplace(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), s.drawn->width,
-                       s.drawn->height, std::nullopt, AreaAverager::RowOrder::kReversed);
-    if (!s.averager->valid()) {
-      s.averager.reset();
+    AreaAverager averager(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), s.drawn->width,
+                          s.drawn->height, std::nullopt, AreaAverager::RowOrder::kReversed);
+    if (averager.valid()) {
+      s.averager.emplace(std::move(averager), std::size_t{width} * 3);
+    } else {
       s.drawn.reset();
     }
   }

@@ -71,7 +71,7 @@ unit() {
       e2e_tests.exe) continue ;;
     esac
     [ -n "$only" ] && [ "$(basename "$program")" != "$only" ] && continue
-    VARNELT_E2E_FIXTURES=$(winepath -w "$E2E_FIXTURES") VARNELT_FIXTURES=$(winepath -w "$BUILD/native/fixtures") \
+    VARNELT_E2E_FIXTURES=$(winepath -w "$E2E_FIXTURES") VARNELT_FIXTURES=$(winepath -w "$BUILD/native-asan/fixtures") \
       run_gtest "wine-$arch-$locale/$(basename "$program")" timeout 900 wine "$program"
   done <"$BUILD/windows-$arch/test-programs.txt"
 }

@@ -51,6 +51,10 @@ printf 'GIF89' >five.bin
 # A large photo for the timing tests: 6000x4000.
 convert -size 4000x6000 gradient:'rgb(250,120,30)'-'rgb(20,60,200)' -rotate 90 -depth 8 "$TMP/large.ppm"
 cjpeg -quality 90 "$TMP/large.ppm" >large.jpg
+# A large HEIC for the loading tests, 2048x1536 with a camera's grain: it decodes for a
+# good part of a second under Wine.
+convert -size 512x384 -seed 9 plasma:fractal -resize '2048x1536!' -attenuate 0.3 +noise Gaussian -depth 8 \
+  "$TMP/large.png" && heif-enc -q 60 -o large.heic "$TMP/large.png" >/dev/null
 
 # An animation of three solid frames, 200 ms each, that asks to be played twice only; and
 # a GIF of one image.
