@@ -41,7 +41,9 @@ Bytes ReadE2eFixture(const char* name) {
 
 struct Usage {
   int threads = 0;
-  DWORD handles = 0;
+  // The value the next new handle gets: the handle table hands out its lowest free entry,
+  // so handles left open push it up (the system's own handle count is not kept under Wine).
+  std::uintptr_t next_handle = 0;
   std::size_t private_bytes = 0;
 };
 
@@ -56,11 +58,14 @@ Usage MeasureUsage() {
       usage.threads += entry.th32OwnerProcessID == GetCurrentProcessId();
     }
   }
-  GetProcessHandleCount(GetCurrentProcess(), &usage.handles);
+  {
+    const UniqueHandle probe(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    usage.next_handle = reinterpret_cast<std::uintptr_t>(probe.get());
+  }
   PROCESS_MEMORY_COUNTERS_EX memory{};
   memory.cb = sizeof memory;
   if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
-    usage.private_bytes = memory.PrivateUsage;
+    usage.private_bytes = memory.PrivateUsage != 0 ? memory.PrivateUsage : memory.PagefileUsage;
   }
   return usage;
 }
@@ -100,19 +105,18 @@ TEST(PicBoxLoad, SecondPictureArrivingWhileAHeicDecodesIsShownAndNothingIsLeft) 
   g_slot = slot.get();
   g_second = &jpeg;
 
-  // What the JPEG alone shows, and a first HEIC load, so that what the libraries set up
-  // once is there before counting.
+  // What the JPEG alone shows.
   slot->WriteSetting(picbox_setting::kPicture, jpeg);
   test::Pump();
   int w = 0, h = 0;
   const std::vector<std::uint32_t> jpeg_shown = test::ReadClient(slot->hwnd(), &w, &h);
-  slot->WriteSetting(picbox_setting::kPicture, heic);
-  slot->WriteSetting(picbox_setting::kPicture, jpeg);
-  test::Pump();
-  const Usage before = MeasureUsage();
 
-  for (int round = 0; round < 3; ++round) {
+  // A first round before counting, so that what the libraries and the system set up once
+  // is there in the count.
+  Usage before;
+  for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
+    if (round == 1) before = MeasureUsage();
     std::thread poster([&loader] {
       Sleep(40);
       PostMessageW(loader.get(), kLoadSecond, 0, 0);
@@ -129,15 +133,17 @@ TEST(PicBoxLoad, SecondPictureArrivingWhileAHeicDecodesIsShownAndNothingIsLeft) 
 
   // The decoders' threads end as a decode ends; give the system a moment to count them out.
   Usage after = MeasureUsage();
-  for (int wait = 0; wait < 20 && (after.threads > before.threads || after.handles > before.handles); ++wait) {
+  for (int wait = 0; wait < 20 && (after.threads > before.threads || after.next_handle > before.next_handle); ++wait) {
     test::Pump(100);
     after = MeasureUsage();
   }
-  std::printf("threads %d -> %d, handles %lu -> %lu, private bytes %llu -> %llu\n", before.threads, after.threads,
-              before.handles, after.handles, static_cast<unsigned long long>(before.private_bytes),
+  std::printf("threads %d -> %d, next handle %#llx -> %#llx, private bytes %llu -> %llu\n", before.threads,
+              after.threads, static_cast<unsigned long long>(before.next_handle),
+              static_cast<unsigned long long>(after.next_handle), static_cast<unsigned long long>(before.private_bytes),
               static_cast<unsigned long long>(after.private_bytes));
   EXPECT_LE(after.threads, before.threads);
-  EXPECT_LE(after.handles, before.handles);
+  EXPECT_LE(after.next_handle, before.next_handle);
+  ASSERT_GT(before.private_bytes, 0u);
   // Three HEIC pictures of 2048x1536 held on would be 28 MB at least.
   EXPECT_LE(after.private_bytes, before.private_bytes + (4u << 20));
   g_slot = nullptr;
