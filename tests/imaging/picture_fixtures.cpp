@@ -1,6 +1,7 @@
 // Helpers for the decoder tests: fixture loading, PPM reading and picture comparison.
 #include "picture_fixtures.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include "imaging/picture/area_average.h"
+#include "imaging/picture/placement.h"
 
 namespace varnelt::testing {
 
@@ -220,6 +224,34 @@ double ShareWithin(const RgbImage& expected, const RgbImage& actual, int toleran
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+AveragedDifference CompareWithAveragedWhole(const DecodedPicture& whole, const DecodedPicture& shown,
+                                            const ShowTarget& target) {
+  AveragedDifference difference;
+  if (!shown.scaled) {
+    ADD_FAILURE() << "the shown picture is not averaged down";
+    return difference;
+  }
+  const PixelSize drawn = shown.scaled->size;
+  const PlacedRect place =
+      PlacePicture(target.display_mode, target.client_width, target.client_height, whole.width, whole.height);
+  EXPECT_EQ(drawn, (PixelSize{place.width, place.height}));
+  const PixelBlock reference = AreaAverage3(whole.pixels.data(), whole.width, whole.height, drawn.width, drawn.height);
+  if (reference.empty() || shown.pixels.size() != reference.size()) {
+    ADD_FAILURE() << "the shown picture holds " << shown.pixels.size() << " bytes, the averaged whole one "
+                  << reference.size();
+    return difference;
+  }
+  difference.worst = 0;
+  difference.pixels = reference.size() / 3;
+  for (std::size_t i = 0; i < reference.size(); i += 3) {
+    int pixel = 0;
+    for (std::size_t c = 0; c < 3; ++c) pixel = std::max(pixel, std::abs(reference.data()[i + c] - shown.pixels.data()[i + c]));
+    difference.worst = std::max(difference.worst, pixel);
+    difference.over_6 += pixel > 6;
+  }
+  return difference;
 }
 
 }  // namespace varnelt::testing

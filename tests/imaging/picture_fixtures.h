@@ -100,6 +100,17 @@ void ExpectDecodesAsReference(const std::string& name, const FixtureDecode& deco
 // the sizes differ.
 double ShareWithin(const RgbImage& expected, const RgbImage& actual, int tolerance);
 
+// A picture decoded for `target` (`shown`, averaged down) against its whole decode averaged
+// down to the same size: expects the drawn size to be where the target places the picture,
+// and says how far the shown pixels are off (all 255 when the sizes differ).
+struct AveragedDifference {
+  int worst = 255;              // the largest difference in any channel
+  std::size_t over_6 = 0;       // pixels with a channel more than 6 levels off
+  std::size_t pixels = 0;
+};
+AveragedDifference CompareWithAveragedWhole(const DecodedPicture& whole, const DecodedPicture& shown,
+                                            const ShowTarget& target);
+
 }  // namespace varnelt::testing
 
 // Loads fixture NAME into a Bytes variable VAR; fails the test when there is no fixture

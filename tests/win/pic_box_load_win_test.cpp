@@ -18,6 +18,7 @@
 
 #include "groundwork/layout_record.h"
 #include "groundwork/win_handles.h"
+#include "files/whole_file_win.h"
 #include "imaging/panel/pic_box_win.h"
 #include "imaging/panel/picbox_settings.h"
 #include "tests/win/win_test_support.h"
@@ -29,14 +30,7 @@ Bytes ReadE2eFixture(const char* name) {
   const char* fixtures = std::getenv("VARNELT_E2E_FIXTURES");
   if (fixtures == nullptr) return {};
   const std::string path = std::string(fixtures) + "\\" + name;
-  Bytes bytes;
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return bytes;
-  std::uint8_t chunk[65536];
-  std::size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(in);
-  return bytes;
+  return ReadWholeFile(std::wstring(path.begin(), path.end()));
 }
 
 struct Usage {

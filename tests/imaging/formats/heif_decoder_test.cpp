@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "imaging/decode/decode_picture.h"
-#include "imaging/picture/area_average.h"
 #include "tests/imaging/picture_fixtures.h"
 
 namespace varnelt {
@@ -108,17 +106,7 @@ TEST(HeifDecoder, ShownSmallerItIsAveragedDown) {
       EXPECT_TRUE(std::equal(whole->pixels.data(), whole->pixels.data() + whole->pixels.size(), shown->pixels.data()));
       continue;
     }
-    const PixelSize drawn = shown->scaled->size;
-    const PlacedRect place =
-        PlacePicture(c.target.display_mode, c.target.client_width, c.target.client_height, whole->width, whole->height);
-    EXPECT_EQ(drawn, (PixelSize{place.width, place.height}));
-    const PixelBlock reference = AreaAverage3(whole->pixels.data(), whole->width, whole->height, drawn.width, drawn.height);
-    ASSERT_EQ(shown->pixels.size(), reference.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < reference.size(); ++i) {
-      worst = std::max(worst, std::abs(int{reference.data()[i]} - int{shown->pixels.data()[i]}));
-    }
-    EXPECT_LE(worst, c.tolerance);
+    EXPECT_LE(testing::CompareWithAveragedWhole(*whole, *shown, c.target).worst, c.tolerance);
   }
 }
 

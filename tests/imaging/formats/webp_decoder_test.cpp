@@ -110,25 +110,11 @@ TEST(WebpDecoder, ShownSmallerItDecodesAtTheDrawnSize) {
     EXPECT_EQ(shown->height, whole->height);
     ASSERT_EQ(shown->scaled.has_value(), c.scaled);
     if (!c.scaled) continue;
-    const PixelSize drawn = shown->scaled->size;
-    const PlacedRect place =
-        PlacePicture(c.target.display_mode, c.target.client_width, c.target.client_height, whole->width, whole->height);
-    EXPECT_EQ(drawn, (PixelSize{place.width, place.height}));
-    const PixelBlock reference = AreaAverage3(whole->pixels.data(), whole->width, whole->height, drawn.width, drawn.height);
-    ASSERT_EQ(shown->pixels.size(), reference.size());
-    int off = 0;
-    for (std::size_t i = 0; i < reference.size(); i += 3) {
-      for (std::size_t ch = 0; ch < 3; ++ch) {
-        if (std::abs(reference.data()[i + ch] - shown->pixels.data()[i + ch]) > 6) {
-          ++off;
-          break;
-        }
-      }
-    }
+    const testing::AveragedDifference difference = testing::CompareWithAveragedWhole(*whole, *shown, c.target);
     // Tiny noisy fixtures are far from a photo: there the scaler, which averages the
     // luma and chroma planes, may differ more; only the photo-like one is held to the rule.
     if (std::string(c.name).find("smooth") != std::string::npos) {
-      EXPECT_LE(off * 1000, static_cast<int>(reference.size() / 3) * 5) << off << " pixels off by more than 6";
+      EXPECT_LE(difference.over_6 * 1000, difference.pixels * 5) << difference.over_6 << " pixels off by more than 6";
     }
   }
 }
