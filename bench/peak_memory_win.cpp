@@ -1,7 +1,9 @@
-// The peak memory of one picture load, under Wine: the process's peak private bytes after a
-// decode of the file for the photo slot (as the program decodes it: averaged down to the
-// slot where its decoder does that) or whole (every pixel, as a load did before pictures
-// were decoded for where they are shown), less the peak before it.
+// The peak memory of one picture load, under Wine: how far the process's peak memory rose
+// over a decode of the file for the photo slot (as the program decodes it: averaged down
+// to the slot where its decoder does that) or whole (every pixel, as a load did before
+// pictures were decoded for where they are shown). Under Wine the peak is the Linux
+// process's peak resident set (VmHWM, read through Z:\proc\self\status), since Wine's
+// own peak counters leave out large blocks; on Windows it is the peak private bytes.
 //
 //   peak_memory.exe FILE slot|whole
 #include <windows.h>
@@ -17,11 +19,29 @@
 
 namespace {
 
-std::size_t PeakPrivateBytes() {
+std::size_t PeakBytes() {
+  if (FILE* status = std::fopen("Z:\\proc\\self\\status", "r")) {
+    char line[256];
+    unsigned long long kb = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "VmHWM: %llu kB", &kb) == 1;
+    }
+    std::fclose(status);
+    if (found) return static_cast<std::size_t>(kb * 1024);
+  }
   PROCESS_MEMORY_COUNTERS_EX memory{};
   memory.cb = sizeof memory;
   GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
   return memory.PeakPagefileUsage;
+}
+
+// Sets the Linux peak resident set back to the resident set now (under Wine).
+void ResetPeak() {
+  if (FILE* clear = std::fopen("Z:\\proc\\self\\clear_refs", "w")) {
+    std::fputs("5", clear);
+    std::fclose(clear);
+  }
 }
 
 }  // namespace
@@ -36,7 +56,8 @@ int main(int argc, char** argv) {
     std::printf("cannot read %s\n", argv[1]);
     return 1;
   }
-  const std::size_t before = PeakPrivateBytes();
+  ResetPeak();
+  const std::size_t before = PeakBytes();
   const bool slot = std::strcmp(argv[2], "slot") == 0;
   const auto picture = slot ? varnelt::DecodePicture(file.data(), file.size(), varnelt::ShowTarget(1, 141, 226))
                             : varnelt::DecodePicture(file.data(), file.size());
@@ -45,7 +66,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%s %s: peak %.1f MB over the file's bytes, picture kept %.1f MB\n", argv[1], argv[2],
-              static_cast<double>(PeakPrivateBytes() - before) / (1 << 20),
+              static_cast<double>(PeakBytes() - before) / (1 << 20),
               static_cast<double>(picture->pixels.size()) / (1 << 20));
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace varnelt {
@@ -126,6 +128,37 @@ std::uint8_t Level(std::int32_t value_4096ths_of_256ths) {
   return static_cast<std::uint8_t>(std::clamp(level, 0, 255));
 }
 
+// Target rows [from, to) of the reduction, written into the bottom-up block of
+// target_width x target_height pixels.
+void ReduceRows(const YcbcrPlanes& planes, const YcbcrMatrix& matrix, std::int32_t target_width,
+                std::int32_t target_height, std::int32_t from, std::int32_t to, std::uint8_t* block) {
+  const auto tw = static_cast<std::size_t>(target_width), th = static_cast<std::size_t>(target_height);
+  PlaneAverager y(planes.y, planes.y_stride, planes, 0, 0, target_width, target_height);
+  PlaneAverager cb(planes.cb, planes.cb_stride, planes, planes.chroma_shift_x, planes.chroma_shift_y, target_width,
+                   target_height);
+  PlaneAverager cr(planes.cr, planes.cr_stride, planes, planes.chroma_shift_x, planes.chroma_shift_y, target_width,
+                   target_height);
+  // A sum over a target pixel weighs width x height units; times 2^40 / that and taken
+  // down 32 bits it is the mean in 1/256 levels (the product stays below 2^48).
+  const std::uint64_t total = static_cast<std::uint64_t>(planes.width) * static_cast<std::uint64_t>(planes.height);
+  const std::uint64_t reciprocal = (std::uint64_t{1} << 40) / total;
+  const auto mean = [reciprocal](std::uint64_t sum) { return static_cast<std::int32_t>((sum * reciprocal) >> 32); };
+  const FixedMatrix m = Fixed(matrix);
+  for (std::int32_t t = from; t < to; ++t) {
+    const std::vector<std::uint64_t>& ys = y.Row(t);
+    const std::vector<std::uint64_t>& cbs = cb.Row(t);
+    const std::vector<std::uint64_t>& crs = cr.Row(t);
+    std::uint8_t* out = block + (th - 1 - static_cast<std::size_t>(t)) * tw * 3;
+    for (std::size_t x = 0; x < tw; ++x, out += 3) {
+      const std::int32_t luma = m.y * (mean(ys[x]) - m.y_offset);
+      const std::int32_t u = mean(cbs[x]) - 128 * 256, v = mean(crs[x]) - 128 * 256;
+      out[0] = Level(luma + m.b_cb * u);
+      out[1] = Level(luma + m.g_cb * u + m.g_cr * v);
+      out[2] = Level(luma + m.r_cr * v);
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<YcbcrMatrix> MatrixOfCode(int code, bool full_range) {
@@ -157,34 +190,34 @@ PixelBlock ReduceYcbcrToBgr(const YcbcrPlanes& planes, const YcbcrMatrix& matrix
   const auto tw = static_cast<std::size_t>(target_width), th = static_cast<std::size_t>(target_height);
   PixelBlock block = AllocatePixelBlock(tw * th * 3);
   if (block.empty()) return block;
-  try {
-    PlaneAverager y(planes.y, planes.y_stride, planes, 0, 0, target_width, target_height);
-    PlaneAverager cb(planes.cb, planes.cb_stride, planes, planes.chroma_shift_x, planes.chroma_shift_y,
-                     target_width, target_height);
-    PlaneAverager cr(planes.cr, planes.cr_stride, planes, planes.chroma_shift_x, planes.chroma_shift_y,
-                     target_width, target_height);
-    // A sum over a target pixel weighs width x height units; times 2^40 / that and taken
-    // down 32 bits it is the mean in 1/256 levels (the product stays below 2^48).
-    const std::uint64_t total = static_cast<std::uint64_t>(planes.width) * static_cast<std::uint64_t>(planes.height);
-    const std::uint64_t reciprocal = (std::uint64_t{1} << 40) / total;
-    const auto mean = [reciprocal](std::uint64_t sum) { return static_cast<std::int32_t>((sum * reciprocal) >> 32); };
-    const FixedMatrix m = Fixed(matrix);
-    for (std::int32_t t = 0; t < target_height; ++t) {
-      const std::vector<std::uint64_t>& ys = y.Row(t);
-      const std::vector<std::uint64_t>& cbs = cb.Row(t);
-      const std::vector<std::uint64_t>& crs = cr.Row(t);
-      std::uint8_t* out = block.data() + (th - 1 - static_cast<std::size_t>(t)) * tw * 3;
-      for (std::size_t x = 0; x < tw; ++x, out += 3) {
-        const std::int32_t luma = m.y * (mean(ys[x]) - m.y_offset);
-        const std::int32_t u = mean(cbs[x]) - 128 * 256, v = mean(crs[x]) - 128 * 256;
-        out[0] = Level(luma + m.b_cb * u);
-        out[1] = Level(luma + m.g_cb * u + m.g_cr * v);
-        out[2] = Level(luma + m.r_cr * v);
-      }
+  // Target rows [from, to) into the block; false without the memory.
+  const auto reduce = [&planes, &matrix, target_width, target_height, &block](std::int32_t from, std::int32_t to) {
+    try {
+      ReduceRows(planes, matrix, target_width, target_height, from, to, block.data());
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
     }
-  } catch (const std::bad_alloc&) {
-    return {};
+  };
+  // A large picture in two halves of the target's rows, the lower one on a thread of its
+  // own, where there is a second processor.
+  const std::int32_t half = target_height / 2;
+  const bool large = std::uint64_t(planes.width) * std::uint64_t(planes.height) >= (std::uint64_t{1} << 20);
+  std::thread lower;
+  bool lower_done = false;
+  if (large && half > 0 && std::thread::hardware_concurrency() > 1) {
+    try {
+      lower = std::thread([&reduce, &lower_done, half, target_height] { lower_done = reduce(half, target_height); });
+    } catch (const std::system_error&) {
+    }
   }
+  const bool upper_done = reduce(0, lower.joinable() ? half : target_height);
+  if (lower.joinable()) {
+    lower.join();
+  } else {
+    lower_done = true;
+  }
+  if (!upper_done || !lower_done) return {};
   return block;
 }
 

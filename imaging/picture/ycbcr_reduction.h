@@ -49,7 +49,8 @@ std::optional<YcbcrMatrix> MatrixOfCode(int matrix_coefficients, bool full_range
 // The planes averaged onto target_width x target_height pixels and converted: bottom-up
 // blue, green, red rows (the kJpeg layout). Each target side must be 1 .. the picture's
 // side (at most 2^15 pixels each way); empty otherwise, for missing planes, or without the
-// memory.
+// memory. A picture of a megapixel or more is reduced in two halves side by side where
+// there is a second processor.
 PixelBlock ReduceYcbcrToBgr(const YcbcrPlanes& planes, const YcbcrMatrix& matrix, std::int32_t target_width,
                             std::int32_t target_height);
 

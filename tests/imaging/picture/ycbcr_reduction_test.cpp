@@ -116,6 +116,7 @@ TEST(YcbcrReduction, EqualsEveryPixelConvertedThenAveraged) {
       {"4:4:4 to a column", 31, 40, 0, 0, 1, 13, bt709},
       {"limited range", 45, 29, 1, 1, 14, 9, bt709_limited},
       {"slot-sized from a wide picture", 403, 302, 1, 1, 141, 226, bt601},
+      {"a megapixel: two halves side by side", 1280, 820, 1, 1, 141, 227, bt709},
   };
   std::uint32_t seed = 7;
   for (const Case& c : cases) {
