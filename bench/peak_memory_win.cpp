@@ -1,47 +1,33 @@
-// The peak memory of one picture load, under Wine: how far the process's peak memory rose
-// over a decode of the file for the photo slot (as the program decodes it: averaged down
-// to the slot where its decoder does that) or whole (every pixel, as a load did before
-// pictures were decoded for where they are shown). Under Wine the peak is the Linux
-// process's peak resident set (VmHWM, read through Z:\proc\self\status), since Wine's
-// own peak counters leave out large blocks; on Windows it is the peak private bytes.
+// The peak memory of one picture load, under Wine: how far the process's committed private
+// memory rose over a decode of the file for the photo slot (as the program decodes it:
+// averaged down to the slot where its decoder does that) or whole (every pixel, as a load
+// did before pictures were decoded for where they are shown). The memory is counted by
+// walking the address space (VirtualQuery), which sees heap and large blocks alike, every
+// millisecond on a thread of its own while the decode runs.
 //
 //   peak_memory.exe FILE slot|whole
 #include <windows.h>
 
-#include <psapi.h>
-
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <string>
+#include <thread>
 
 #include "bench/wine_bench_timing.h"
 #include "imaging/decode/decode_picture.h"
 
 namespace {
 
-std::size_t PeakBytes() {
-  if (FILE* status = std::fopen("Z:\\proc\\self\\status", "r")) {
-    char line[256];
-    unsigned long long kb = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
-      found = std::sscanf(line, "VmHWM: %llu kB", &kb) == 1;
-    }
-    std::fclose(status);
-    if (found) return static_cast<std::size_t>(kb * 1024);
+std::size_t CommittedPrivateBytes() {
+  std::size_t total = 0;
+  MEMORY_BASIC_INFORMATION region{};
+  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+    if (region.RegionSize == 0) break;
   }
-  PROCESS_MEMORY_COUNTERS_EX memory{};
-  memory.cb = sizeof memory;
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
-  return memory.PeakPagefileUsage;
-}
-
-// Sets the Linux peak resident set back to the resident set now (under Wine).
-void ResetPeak() {
-  if (FILE* clear = std::fopen("Z:\\proc\\self\\clear_refs", "w")) {
-    std::fputs("5", clear);
-    std::fclose(clear);
-  }
+  return total;
 }
 
 }  // namespace
@@ -56,17 +42,25 @@ int main(int argc, char** argv) {
     std::printf("cannot read %s\n", argv[1]);
     return 1;
   }
-  ResetPeak();
-  const std::size_t before = PeakBytes();
   const bool slot = std::strcmp(argv[2], "slot") == 0;
-  const auto picture = slot ? varnelt::DecodePicture(file.data(), file.size(), varnelt::ShowTarget(1, 141, 226))
-                            : varnelt::DecodePicture(file.data(), file.size());
+  const std::size_t before = CommittedPrivateBytes();
+  std::atomic<bool> done{false};
+  std::size_t peak = before;
+  std::thread sampler([&] {
+    while (!done.load()) {
+      peak = std::max(peak, CommittedPrivateBytes());
+      Sleep(1);
+    }
+  });
+  auto picture = slot ? varnelt::DecodePicture(file.data(), file.size(), varnelt::ShowTarget(1, 141, 226))
+                      : varnelt::DecodePicture(file.data(), file.size());
+  done = true;
+  sampler.join();
   if (!picture) {
     std::printf("no picture\n");
     return 1;
   }
   std::printf("%s %s: peak %.1f MB over the file's bytes, picture kept %.1f MB\n", argv[1], argv[2],
-              static_cast<double>(PeakBytes() - before) / (1 << 20),
-              static_cast<double>(picture->pixels.size()) / (1 << 20));
+              static_cast<double>(peak - before) / (1 << 20), static_cast<double>(picture->pixels.size()) / (1 << 20));
   return 0;
 }
