@@ -3,7 +3,7 @@
 # machine: Debian 13's x86-64 heif-convert and avifdec writing raw Y4M (best of 3), side by
 # side with the 32-bit and 64-bit builds' time from a photo's bytes being read to the slot's
 # final pixels (first_show_bench.exe, median and best of 5, with the slot's fidelity), and
-# the 32-bit program's peak memory of a HEIC load for the slot against a whole decode
+# the 32-bit program's peak memory of each load for the slot against a whole decode
 # (peak_memory.exe).
 #
 #   bench/heif_bench.sh            (after scripts/test or scripts/run has built both builds)
@@ -59,7 +59,7 @@ inside() {  # the steps run in the root
         (cd "$BUILD" && wine "$build/bench/first_show_bench.exe" "Z:${PHOTOS//\//\\}" "${NAMES[@]}" | tr -d '\r')
       done
       local name how
-      for name in photo-grid.heic photo-single.heic; do
+      for name in "${NAMES[@]}"; do
         for how in whole slot; do
           wine "$BUILD/windows-x86/bench/peak_memory.exe" "Z:${PHOTOS//\//\\}\\$name" "$how" | tr -d '\r'
         done
