@@ -21,6 +21,7 @@
 #include "imaging/panel/pic_box_win.h"
 #include "imaging/picture/slot_view.h"
 #include "bench/bare_decoders.h"
+#include "bench/first_show_timing_win.h"
 #include "bench/wine_bench_timing.h"
 #include "tests/win/win_test_support.h"
 
@@ -128,26 +129,12 @@ int Run(const std::string& folder, const std::string& gif_path) {
       ++failures;
       continue;
     }
-    std::vector<double> bare, show;
-    for (int round = 0; round < kRounds; ++round) {
-      std::vector<std::uint8_t> pixels;
-      const auto start = Clock::now();
-      if (!photo.bare(file, pixels)) {
-        std::printf("| %s | bare decode failed |\n", photo.name);
-        return 1;
-      }
-      bare.push_back(Milliseconds(start));
+    const std::vector<double> bare = bench::TimeBareDecodes(file, photo.bare, kRounds);
+    if (bare.empty()) {
+      std::printf("| %s | bare decode failed |\n", photo.name);
+      return 1;
     }
-    for (int round = 0; round < kRounds; ++round) {
-      panel->WriteSetting(picbox_setting::kPicture, Bytes{});
-      test::Pump(20);
-      SettingValue bytes = file;
-      const auto start = Clock::now();
-      panel->WriteSetting(picbox_setting::kPicture, std::move(bytes));
-      UpdateWindow(slot);
-      GdiFlush();
-      show.push_back(Milliseconds(start));
-    }
+    const std::vector<double> show = bench::TimeFirstShows(*panel, file, kRounds);
     // What the slot keeps: the decode it asks for in cover.
     const auto kept = DecodePicture(file.data(), file.size(), ShowTarget{1, 141, 226, SlotFill::kCover});
     const PixelSize size = kept ? kept->block_size() : PixelSize{};

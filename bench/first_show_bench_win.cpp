@@ -24,6 +24,7 @@
 #include "imaging/panel/picbox_settings.h"
 #include "imaging/picture/area_average.h"
 #include "bench/bare_decoders.h"
+#include "bench/first_show_timing_win.h"
 #include "bench/wine_bench_timing.h"
 #include "tests/win/win_test_support.h"
 
@@ -83,30 +84,14 @@ int Run(const std::string& folder, std::vector<std::string> photos) {
       ++failures;
       continue;
     }
-    std::vector<double> bare, show;
-    for (int round = 0; round < kRounds; ++round) {
-      std::vector<std::uint8_t> pixels;
-      const auto start = Clock::now();
-      if (!bare_decode(file, pixels)) {
-        std::printf("| %s | bare decode failed |\n", name.c_str());
-        return 1;
-      }
-      bare.push_back(Milliseconds(start));
+    const std::vector<double> bare = bench::TimeBareDecodes(file, bare_decode, kRounds);
+    if (bare.empty()) {
+      std::printf("| %s | bare decode failed |\n", name.c_str());
+      return 1;
     }
-    std::vector<std::uint32_t> shown;
-    for (int round = 0; round < kRounds; ++round) {
-      panel->WriteSetting(picbox_setting::kPicture, Bytes{});
-      test::Pump(20);
-      // The bytes as the program holds them after reading the file; they move in.
-      SettingValue bytes = file;
-      const auto start = Clock::now();
-      panel->WriteSetting(picbox_setting::kPicture, std::move(bytes));
-      UpdateWindow(panel->hwnd());
-      GdiFlush();
-      show.push_back(Milliseconds(start));
-      int w = 0, h = 0;
-      if (round == 0) shown = test::ReadClient(panel->hwnd(), &w, &h);
-    }
+    const std::vector<double> show = bench::TimeFirstShows(*panel, file, kRounds);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> shown = test::ReadClient(panel->hwnd(), &w, &h);
     double within = 0;
     int worst = 0;
     Fidelity(file, shown, &within, &worst);
